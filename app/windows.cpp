@@ -1,0 +1,54 @@
+#include "app/windows.h"
+
+#include "app/application.h"
+#include "content/style.h"
+#include "picture/picture.h"
+#include "platform/startrequest.h"
+#include "ui/about/Unit2.h"
+#include "ui/main/Unit3.h"
+#include "ui/viewer/viewer.h"
+
+#include <QApplication>
+
+void createWindows()
+{
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form3->show();
+    About = new TAbout;
+
+    switch (platform::startRequest()) {
+    case platform::StartRequest::Maximized:
+        Form3->setWindowState(Form3->windowState() | Qt::WindowMaximized);
+        break;
+    case platform::StartRequest::MinimizedNoActivate:
+        Form3->setWindowState(Form3->windowState() | Qt::WindowMinimized);
+        break;
+    case platform::StartRequest::Normal:
+        break;
+    }
+}
+
+void destroyWindows()
+{
+    delete About;
+    About = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form2;
+    Form2 = nullptr;
+}
+
+int runProgram()
+{
+    // The windows end the program explicitly: closing the tutorial window
+    // terminates, closing the others only hides them.
+    QApplication::setQuitOnLastWindowClosed(false);
+    style::installFontSubstitutions();
+    TApplication application;
+    picture::registerStartupKinds();
+    createWindows();
+    QApplication::exec();
+    destroyWindows();
+    return 0;
+}

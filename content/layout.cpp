@@ -1,0 +1,118 @@
+#include "content/layout.h"
+namespace layout {
+namespace {
+// clang-format off
+constexpr Row rows[] = {
+    // page, name, kind, left, top, width, height, focus, text, inner, flags
+    {"", "PageControl1", Kind::PageControl, 0, 8, 641, 465, 0, "", "", None},
+    {"PageControl1", "TabSheet1", Kind::TabSheet, 0, 0, 0, 0, -1, "Introduction", "", None},
+    {"TabSheet1", "Image1", Kind::Picture, 456, 8, 169, 185, -1, ":/pictures/logo.bmp", "", None},
+    {"TabSheet1", "RichEdit1", Kind::TextBox, 8, 8, 441, 425, 0, "", "", unsigned(NoWordWrap | KeepSelection)},
+    {"TabSheet1", "ComboBox1", Kind::Chooser, 456, 200, 169, 26, 1, "See Intro Images", "Voxtra Quake3|Mirror Demo", None},
+    {"TabSheet1", "Button1", Kind::Button, 552, 232, 73, 33, 2, "See Image", "Button1Click", None},
+    {"PageControl1", "TabSheet2", Kind::TabSheet, 0, 0, 0, 0, -1, "Programming Book", "", None},
+    {"TabSheet2", "Image7", Kind::Picture, 456, 8, 169, 169, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet2", "RichEdit15", Kind::TextBox, 8, 8, 441, 425, 0, "", "", None},
+    {"TabSheet2", "Button4", Kind::Button, 544, 192, 81, 33, 1, "See Content", "Button4Click", None},
+    {"PageControl1", "TabSheet3", Kind::TabSheet, 0, 0, 0, 0, -1, "Demos", "", None},
+    {"TabSheet3", "PageControl2", Kind::PageControl, 8, 8, 617, 417, 0, "", "", None},
+    {"PageControl2", "TabSheet8", Kind::TabSheet, 0, 0, 0, 0, -1, "Voxtra Quake 3", "", None},
+    {"TabSheet8", "Image2", Kind::Picture, 456, 176, 145, 121, -1, ":/pictures/quake3_view1.bmp", "", None},
+    {"TabSheet8", "Image3", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/quake3_view2.bmp", "", None},
+    {"TabSheet8", "Panel7", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit7", None},
+    {"TabSheet8", "ComboBox2", Kind::Chooser, 456, 312, 145, 26, 1, "See VQ3 Imgs", "Quake3_1|Quake3_2|Quake3_3|Quake3_4|Quake4_5", None},
+    {"TabSheet8", "Button2", Kind::Button, 512, 136, 89, 33, 2, "Launch Demo", "Button2Click", None},
+    {"TabSheet8", "Button12", Kind::Button, 528, 344, 73, 33, 3, "See Image", "Button12Click", WindowTextCaption},
+    {"PageControl2", "TabSheet13", Kind::TabSheet, 0, 0, 0, 0, -1, "Mirror", "", None},
+    {"TabSheet13", "Image4", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/mirror_view1.bmp", "", None},
+    {"TabSheet13", "Image5", Kind::Picture, 456, 176, 145, 121, -1, ":/pictures/mirror_view2.bmp", "", None},
+    {"TabSheet13", "Panel8", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit8", None},
+    {"TabSheet13", "ComboBox3", Kind::Chooser, 456, 312, 145, 26, 1, "See Mirror Imgs", "Mirror_1|Mirror_2|Mirror_3|Mirror_4|Mirror_5", None},
+    {"TabSheet13", "Button3", Kind::Button, 512, 136, 89, 33, 2, "Launch Demo", "Button3Click", None},
+    {"TabSheet13", "Button13", Kind::Button, 528, 344, 73, 33, 3, "See Image", "Button13Click", WindowTextCaption},
+    {"PageControl2", "TabSheet14", Kind::TabSheet, 0, 0, 0, 0, -1, "Demos into SDKs", "", None},
+    {"TabSheet14", "RichEdit28", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl2", "TabSheet15", Kind::TabSheet, 0, 0, 0, 0, -1, "Download other Demos", "", None},
+    {"TabSheet15", "RichEdit9", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl1", "TabSheet4", Kind::TabSheet, 0, 0, 0, 0, -1, "Voxtra SKDs", "", None},
+    {"TabSheet4", "RichEdit2", Kind::TextBox, 8, 12, 617, 413, 0, "", "", None},
+    {"PageControl1", "TabSheet5", Kind::TabSheet, 0, 0, 0, 0, -1, "Tools", "", None},
+    {"TabSheet5", "PageControl3", Kind::PageControl, 8, 8, 617, 417, 0, "", "", None},
+    {"PageControl3", "TabSheet17", Kind::TabSheet, 0, 0, 0, 0, -1, "World Builder", "", None},
+    {"TabSheet17", "RichEdit29", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl3", "TabSheet18", Kind::TabSheet, 0, 0, 0, 0, -1, "Terrain Builder", "", None},
+    {"TabSheet18", "RichEdit11", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl3", "TabSheet19", Kind::TabSheet, 0, 0, 0, 0, -1, "World Text Editor", "", None},
+    {"TabSheet19", "RichEdit12", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl3", "TabSheet20", Kind::TabSheet, 0, 0, 0, 0, -1, "World Viewer", "", None},
+    {"TabSheet20", "RichEdit13", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl1", "TabSheet6", Kind::TabSheet, 0, 0, 0, 0, -1, "Engine APIs", "", None},
+    {"TabSheet6", "PageControl5", Kind::PageControl, 8, 8, 617, 417, 0, "", "", None},
+    {"PageControl5", "TabSheet27", Kind::TabSheet, 0, 0, 0, 0, -1, "The Engine API", "", None},
+    {"TabSheet27", "Image15", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet27", "Panel20", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit20", None},
+    {"TabSheet27", "Button5", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button5Click", None},
+    {"PageControl5", "TabSheet28", Kind::TabSheet, 0, 0, 0, 0, -1, "The Camera API", "", None},
+    {"TabSheet28", "Image16", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet28", "Panel21", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit21", None},
+    {"TabSheet28", "Button6", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button6Click", None},
+    {"PageControl5", "TabSheet29", Kind::TabSheet, 0, 0, 0, 0, -1, "The Object API", "", None},
+    {"TabSheet29", "Image17", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet29", "Panel22", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit22", None},
+    {"TabSheet29", "Button7", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button7Click", None},
+    {"PageControl5", "TabSheet30", Kind::TabSheet, 0, 0, 0, 0, -1, "The Group API", "", None},
+    {"TabSheet30", "Image18", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet30", "Panel23", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit23", None},
+    {"TabSheet30", "Button8", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button8Click", None},
+    {"PageControl5", "TabSheet31", Kind::TabSheet, 0, 0, 0, 0, -1, "The Polygon API", "", None},
+    {"TabSheet31", "Image19", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet31", "Panel24", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit24", None},
+    {"TabSheet31", "Button9", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button9Click", None},
+    {"PageControl5", "TabSheet32", Kind::TabSheet, 0, 0, 0, 0, -1, "The Point API", "", None},
+    {"TabSheet32", "RichEdit3", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet33", Kind::TabSheet, 0, 0, 0, 0, -1, "The Track API", "", None},
+    {"TabSheet33", "RichEdit16", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet34", Kind::TabSheet, 0, 0, 0, 0, -1, "The Bitmap API", "", None},
+    {"TabSheet34", "Image22", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet34", "Panel27", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit27", None},
+    {"TabSheet34", "Button10", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button10Click", None},
+    {"PageControl5", "TabSheet35", Kind::TabSheet, 0, 0, 0, 0, -1, "The Math API", "", None},
+    {"TabSheet35", "RichEdit17", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet36", Kind::TabSheet, 0, 0, 0, 0, -1, "The Utilities API", "", None},
+    {"TabSheet36", "RichEdit18", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet37", Kind::TabSheet, 0, 0, 0, 0, -1, "The Animation API", "", None},
+    {"TabSheet37", "Image25", Kind::Picture, 456, 8, 145, 121, -1, ":/pictures/bookcover.jpg", "", None},
+    {"TabSheet37", "Panel30", Kind::FramedText, 8, 8, 441, 369, 0, "", "RichEdit30", None},
+    {"TabSheet37", "Button11", Kind::Button, 520, 144, 81, 33, 1, "See Content", "Button11Click", None},
+    {"PageControl5", "TabSheet38", Kind::TabSheet, 0, 0, 0, 0, -1, "The 3D Card API", "", None},
+    {"TabSheet38", "RichEdit19", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet39", Kind::TabSheet, 0, 0, 0, 0, -1, "The Profiler API", "", None},
+    {"TabSheet39", "RichEdit25", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl5", "TabSheet40", Kind::TabSheet, 0, 0, 0, 0, -1, "The Background API", "", None},
+    {"TabSheet40", "RichEdit26", Kind::TextBox, 8, 8, 593, 369, 0, "", "", None},
+    {"PageControl1", "TabSheet7", Kind::TabSheet, 0, 0, 0, 0, -1, "Getting Started", "", None},
+    {"TabSheet7", "RichEdit6", Kind::TextBox, 8, 8, 617, 425, 0, "", "", None},
+    {"PageControl1", "TabSheet9", Kind::TabSheet, 0, 0, 0, 0, -1, "Get a License", "", None},
+    {"TabSheet9", "RichEdit4", Kind::TextBox, 8, 8, 617, 425, 0, "", "", None},
+    {"PageControl1", "TabSheet10", Kind::TabSheet, 0, 0, 0, 0, -1, "What You Will Get", "", None},
+    {"TabSheet10", "RichEdit5", Kind::TextBox, 8, 8, 617, 425, 0, "", "", None},
+    {"PageControl1", "TabSheet11", Kind::TabSheet, 0, 0, 0, 0, -1, "Web Addresses", "", None},
+    {"TabSheet11", "RichEdit10", Kind::TextBox, 8, 8, 617, 425, 0, "", "", None},
+    {"", "StatusBar1", Kind::StatusBar, 0, 474, 642, 16, -1, "VOXTRA 3D ENGINE - Copyright (c) 1997-2002 Voxtra Software Inc.", "", None},
+};
+constexpr const char *numbers[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5",
+                                   "TabSheet7", "TabSheet6", "TabSheet9", "TabSheet10", "TabSheet11"};
+// clang-format on
+} // namespace
+
+std::span<const Row> mainWindow()
+{
+    return rows;
+}
+
+std::span<const char *const> pageNumbers()
+{
+    return numbers;
+}
+
+} // namespace layout

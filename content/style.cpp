@@ -1,0 +1,149 @@
+#include "content/style.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace style {
+
+QColor systemColour(SystemColour role)
+{
+    const QPalette palette = QApplication::palette();
+    switch (role) {
+    case SystemColour::BtnFace:
+        return palette.color(QPalette::Active, QPalette::Button);
+    case SystemColour::WindowText:
+        return palette.color(QPalette::Active, QPalette::WindowText);
+    case SystemColour::GrayText:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case SystemColour::InfoText:
+        return palette.color(QPalette::Active, QPalette::ToolTipText);
+    case SystemColour::InactiveCaptionText:
+        // Qt has no role for it; the classic desktop's value.
+        return QColor(0xC0, 0xC0, 0xC0);
+    }
+    return {};
+}
+
+void installFontSubstitutions()
+{
+    // Liberation Sans has Arial's metrics. For the heavy "Arial Black" the
+    // nearest installed grotesque with a black weight is Inter; Lato next.
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"),
+                               {QStringLiteral("Inter"), QStringLiteral("Lato")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+namespace {
+QFont pixelFont(const char *family, int pixels, QFont::Weight weight)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+} // namespace
+
+QFont windowFont()
+{
+    return pixelFont("MS Sans Serif", 11, QFont::Normal);
+}
+
+QFont pageTextFont()
+{
+    return pixelFont("Arial", 13, QFont::Bold);
+}
+
+// "Arial Black" is one heavy face; asking for the black weight picks the
+// heaviest face of whatever stands in for it.
+QFont chooserFont()
+{
+    return pixelFont("Arial Black", 13, QFont::Black);
+}
+
+QFont buttonFont()
+{
+    return pixelFont("Arial Black", 11, QFont::Black);
+}
+
+void applyPageTextBox(QTextEdit *box, TextBoxOptions options)
+{
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    box->setUndoRedoEnabled(false);
+    box->setTabChangesFocus(true);
+    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    box->setFont(pageTextFont());
+    box->setLineWrapMode(options.wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QScrollBar *bar : {box->verticalScrollBar(), box->horizontalScrollBar()}) {
+        bar->setEnabled(false);
+        QObject::connect(bar, &QScrollBar::rangeChanged, bar,
+                         [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
+
+    QPalette pal = box->palette();
+    const QColor back = systemColour(SystemColour::GrayText);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, back);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
+    if (!options.selectionAlwaysVisible) {
+        // A box without the focus paints its selection with the inactive
+        // colours; making them the box's own hides it.
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, back);
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    }
+    box->setPalette(pal);
+}
+
+void setPageText(QTextEdit *box, const QString &text)
+{
+    QString body = text;
+    if (body.endsWith(QLatin1Char('\n')))
+        body.chop(1);
+    box->setPlainText(body);
+}
+
+void applyScreenshotChooser(QComboBox *box, const QString &prompt, const QStringList &items)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setDuplicatesEnabled(true);
+    box->setMaxVisibleItems(8);
+    box->setFont(chooserFont());
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(prompt);
+    QPalette pal = box->palette();
+    const QColor back = systemColour(SystemColour::InactiveCaptionText);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, back);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
+    box->setPalette(pal);
+    box->lineEdit()->setPalette(pal);
+}
+
+void applyPageButton(QPushButton *button, bool windowTextCaption)
+{
+    button->setFont(buttonFont());
+    button->setAutoDefault(false);
+    button->setDefault(true);
+    QPalette pal = button->palette();
+    const QColor caption =
+        windowTextCaption ? systemColour(SystemColour::WindowText) : QColor(Qt::black);
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::ButtonText, caption);
+    button->setPalette(pal);
+}
+
+} // namespace style

@@ -1,0 +1,5 @@
+#include "launch/launch.h"
+
+void opendocument(const QString &) {}
+
+void launchdemo(const QString &, const QString &) {}

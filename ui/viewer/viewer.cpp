@@ -1,0 +1,43 @@
+#include "ui/viewer/viewer.h"
+
+#include "app/application.h"
+#include "app/frames.h"
+#include "content/style.h"
+#include "picture/image.h"
+
+#include <QShowEvent>
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Tutorial - Internal Viewer"));
+    setSingleFixedFrame(this, QSize(719, 514));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, style::systemColour(style::SystemColour::InfoText));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(8, 8, 700, 500);
+}
+
+void TForm2::loadimage(const QString &path)
+{
+    Image1->setPicture(picture::loadPicture(path));
+}
+
+void TForm2::FormShow(QObject *)
+{
+    centreWindow(this);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        guarded([this] { FormShow(this); });
+    QWidget::showEvent(event);
+}
