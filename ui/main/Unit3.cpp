@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -221,9 +222,15 @@ void TForm3::buildControls()
             tabs->setDocumentMode(false);
             tabs->tabBar()->setExpanding(false);
             tabs->tabBar()->setDrawBase(true);
-            // A click on a tab puts the focus on the tab strip, as keyboard
-            // users expect from a notebook.
+            // The strip takes the focus, also on a click on a tab; the notebook
+            // around it takes none, else Tab would meet it again after the
+            // last control. (The notebook's policy passes on to its strip, so
+            // it is set first.)
+            tabs->setFocusPolicy(Qt::NoFocus);
             tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
+            // The strip's scroll arrows are for the mouse; Tab skips them.
+            for (QToolButton *arrow : tabs->tabBar()->findChildren<QToolButton *>())
+                arrow->setFocusPolicy(Qt::NoFocus);
             tabs->setGeometry(rect);
             control = tabs;
             focusable = tabs->tabBar();
@@ -549,9 +556,13 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event)
         guarded([&] { selectpage(PageControl1->widget(next)); });
         return true;
     }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        modifiers == Qt::NoModifier)
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Shift, Ctrl or Alt with Enter presses no button (a focused default
+        // button would otherwise take it as a click).
+        if (modifiers != Qt::NoModifier)
+            return !qobject_cast<QTextEdit *>(focus);
         return handleEnter(key);
+    }
     return false;
 }
 
