@@ -3,6 +3,7 @@
 
 #include "picture/picture.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget *parent = nullptr);
 
+    // Replaces the picture (releasing the previous one) and repaints.
     void setPicture(std::shared_ptr<picture::Picture> picture);
     const std::shared_ptr<picture::Picture> &picture() const { return m_picture; }
 
@@ -20,4 +22,8 @@ protected:
 
 private:
     std::shared_ptr<picture::Picture> m_picture;
+    // The picture stretched to the control at the screen's pixel ratio. A
+    // picture never changes once drawn, so a repaint only copies this, however
+    // big the picture is.
+    QPixmap m_scaled;
 };

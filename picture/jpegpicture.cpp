@@ -1,0 +1,298 @@
+#include "picture/jpegpicture.h"
+
+#include "app/failure.h"
+#include "picture/kinds.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstring>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace picture {
+
+namespace {
+
+// The number of colours of the 8-bit path: what a 256-colour screen has left
+// once the system's 20 static colours are taken.
+constexpr int QuantisedColours = 236;
+
+struct ErrorManager {
+    jpeg_error_mgr pub; // first, so that libjpeg's pointer is ours too
+    std::jmp_buf jump;
+    int code = 0;
+};
+
+void leaveLibrary(j_common_ptr cinfo)
+{
+    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
+    errors->code = cinfo->err->msg_code;
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings and trace messages go nowhere: damaged data that the library can
+// still decode is drawn as it comes out.
+void ignoreMessage(j_common_ptr, int) {}
+void ignoreOutput(j_common_ptr) {}
+
+[[noreturn]] void throwLibraryError(int code)
+{
+    throw Failure(QStringLiteral("JPEG error #%1").arg(code));
+}
+
+[[noreturn]] void throwOutOfMemory()
+{
+    throw Failure(QStringLiteral("Out of memory"));
+}
+
+// One decompressor, destroyed on every way out. Each call into libjpeg goes
+// through run(): libjpeg's errors longjmp back into it, past nothing but C
+// frames, and only there does the C++ exception start.
+class Decompressor {
+public:
+    using Step = void (*)(j_decompress_ptr cinfo, void *context);
+
+    Decompressor()
+    {
+        std::memset(&m_cinfo, 0, sizeof m_cinfo);
+        m_cinfo.err = jpeg_std_error(&m_errors.pub);
+        m_errors.pub.error_exit = leaveLibrary;
+        m_errors.pub.emit_message = ignoreMessage;
+        m_errors.pub.output_message = ignoreOutput;
+        try {
+            run([](j_decompress_ptr cinfo, void *) { jpeg_create_decompress(cinfo); });
+        } catch (...) {
+            jpeg_destroy_decompress(
+                &m_cinfo); // the destructor does not run for a failed constructor
+            throw;
+        }
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&m_cinfo); }
+    Decompressor(const Decompressor &) = delete;
+    Decompressor &operator=(const Decompressor &) = delete;
+
+    j_decompress_ptr info() { return &m_cinfo; }
+
+    // Nothing in this frame may have a destructor: longjmp skips them.
+    void run(Step step, void *context = nullptr)
+    {
+        if (setjmp(m_errors.jump) != 0)
+            throwLibraryError(m_errors.code);
+        step(&m_cinfo, context);
+    }
+
+private:
+    jpeg_decompress_struct m_cinfo;
+    ErrorManager m_errors;
+};
+
+// A memory source over the bytes, then the markers up to the first scan.
+void readHeaderStep(j_decompress_ptr cinfo, void *context)
+{
+    const auto *bytes = static_cast<const QByteArray *>(context);
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(bytes->constData()),
+                 static_cast<unsigned long>(bytes->size()));
+    jpeg_read_header(cinfo, TRUE);
+}
+
+void calcOutputDimensionsStep(j_decompress_ptr cinfo, void *)
+{
+    jpeg_calc_output_dimensions(cinfo);
+}
+
+void startStep(j_decompress_ptr cinfo, void *)
+{
+    // Without buffered-image mode this takes in every scan of a progressive
+    // file, so nothing is shown scan by scan.
+    jpeg_start_decompress(cinfo);
+}
+
+void finishStep(j_decompress_ptr cinfo, void *)
+{
+    jpeg_finish_decompress(cinfo);
+}
+
+// Where the scanlines go: rows of the bitmap, or for four-component files a
+// CMYK row that is converted into the bitmap's RGB row.
+struct ScanlineTarget {
+    unsigned char *bits;
+    qsizetype bytesPerLine;
+    unsigned char *cmykRow; // null unless CMYK output
+};
+
+// CMYK as Adobe writes it (and libjpeg with it): stored inverted, so each
+// value is the amount of light left, and the product with K gives RGB.
+void convertCmykRow(const unsigned char *cmyk, unsigned char *rgb, JDIMENSION width)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned k = cmyk[3];
+        rgb[0] = static_cast<unsigned char>((cmyk[0] * k + 127) / 255);
+        rgb[1] = static_cast<unsigned char>((cmyk[1] * k + 127) / 255);
+        rgb[2] = static_cast<unsigned char>((cmyk[2] * k + 127) / 255);
+    }
+}
+
+void readScanlinesStep(j_decompress_ptr cinfo, void *context)
+{
+    const auto *target = static_cast<const ScanlineTarget *>(context);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION y = cinfo->output_scanline;
+        unsigned char *row = target->bits + qsizetype(y) * target->bytesPerLine;
+        if (target->cmykRow) {
+            JSAMPROW cmyk = target->cmykRow;
+            if (jpeg_read_scanlines(cinfo, &cmyk, 1) != 1)
+                return;
+            convertCmykRow(target->cmykRow, row, cinfo->output_width);
+            continue;
+        }
+        JSAMPROW rows[4];
+        const JDIMENSION left = cinfo->output_height - y;
+        const JDIMENSION wanted =
+            std::min<JDIMENSION>(left, JDIMENSION(std::clamp(cinfo->rec_outbuf_height, 1, 4)));
+        for (JDIMENSION i = 0; i < wanted; ++i)
+            rows[i] = row + qsizetype(i) * target->bytesPerLine;
+        if (jpeg_read_scanlines(cinfo, rows, wanted) == 0)
+            return; // a memory source never suspends; stop rather than spin
+    }
+}
+
+} // namespace
+
+JpegPicture::JpegPicture(QByteArray bytes)
+    : m_bytes(std::move(bytes))
+{
+    // An empty file passes unchecked; the library reports it on the first draw.
+    if (m_bytes.isEmpty())
+        return;
+    Decompressor decompressor;
+    decompressor.run(readHeaderStep, &m_bytes);
+    const j_decompress_ptr cinfo = decompressor.info();
+    m_size = QSize(int(cinfo->image_width), int(cinfo->image_height));
+    m_grey = cinfo->num_components == 1;
+    m_progressive = cinfo->progressive_mode;
+}
+
+void JpegPicture::draw(QPainter &painter, const QRect &target)
+{
+    std::exception_ptr failure;
+    if (!m_decodeTried) {
+        m_decodeTried = true;
+        try {
+            decode();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    drawDecoded(painter, target);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void JpegPicture::decode()
+{
+    Decompressor decompressor;
+    const j_decompress_ptr cinfo = decompressor.info();
+    // jpeg_mem_src reports an empty buffer itself, so an empty file fails here.
+    decompressor.run(readHeaderStep, &m_bytes);
+
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = 1;
+    cinfo->dct_method = JDCT_FLOAT;
+    cinfo->do_fancy_upsampling = TRUE;
+    cinfo->do_block_smoothing = TRUE;
+    cinfo->mem->max_memory_to_use = long(MaxDecodedBytes);
+
+    QImage::Format format = QImage::Format_RGB888;
+    bool cmyk = false;
+    if (cinfo->num_components == 1) {
+        // Grey pictures always come out as 236 dithered grey levels.
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = QuantisedColours;
+        cinfo->two_pass_quantize = FALSE; // libjpeg quantises one component in one pass
+        cinfo->dither_mode = JDITHER_FS;
+        format = QImage::Format_Indexed8;
+    } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
+        // libjpeg gives no RGB for these; it hands out CMYK (converting YCCK)
+        // and the RGB is made here, in 24 bits whatever the screen depth.
+        cinfo->out_color_space = JCS_CMYK;
+        cmyk = true;
+    } else if (screenDepth() > 8) {
+        cinfo->out_color_space = JCS_RGB;
+        cinfo->quantize_colors = FALSE;
+    } else {
+        cinfo->out_color_space = JCS_RGB;
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = QuantisedColours;
+        cinfo->two_pass_quantize = TRUE;
+        cinfo->dither_mode = JDITHER_FS;
+        format = QImage::Format_Indexed8;
+    }
+    decompressor.run(calcOutputDimensionsStep);
+
+    const qint64 width = cinfo->output_width;
+    const qint64 height = cinfo->output_height;
+    const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 3;
+    const qint64 bytesPerLine =
+        (width * bytesPerPixel + 3) / 4 * 4; // QImage rows are 32-bit aligned
+    if (bytesPerLine * height > MaxDecodedBytes)
+        throwOutOfMemory();
+    m_bitmap = QImage(int(width), int(height), format);
+    if (m_bitmap.isNull())
+        throwOutOfMemory();
+    std::vector<unsigned char> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
+
+    decompressor.run(startStep);
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> palette(cinfo->actual_number_of_colors);
+        const bool grey = cinfo->out_color_components == 1;
+        for (int i = 0; i < cinfo->actual_number_of_colors; ++i) {
+            const int r = cinfo->colormap[0][i];
+            palette[i] =
+                grey ? qRgb(r, r, r) : qRgb(r, cinfo->colormap[1][i], cinfo->colormap[2][i]);
+        }
+        m_bitmap.setColorTable(palette);
+    }
+
+    ScanlineTarget target{m_bitmap.bits(), m_bitmap.bytesPerLine(),
+                          cmyk ? cmykRow.data() : nullptr};
+    try {
+        decompressor.run(readScanlinesStep, &target);
+        m_rows = int(cinfo->output_scanline);
+        decompressor.run(finishStep);
+    } catch (...) {
+        m_rows = int(cinfo->output_scanline);
+        throw;
+    }
+}
+
+void JpegPicture::drawDecoded(QPainter &painter, const QRect &target) const
+{
+    if (m_rows <= 0 || m_bitmap.isNull())
+        return;
+    const int height = m_bitmap.height();
+    // Rows not decoded stay undrawn; the decoded ones keep their place.
+    const QRectF part(target.x(), target.y(), target.width(),
+                      qreal(target.height()) * m_rows / height);
+    drawNearest(painter, part, m_bitmap, QRectF(0, 0, m_bitmap.width(), m_rows));
+}
+
+void drawNearest(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
+{
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, image, source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+std::unique_ptr<Picture> readJpeg(QByteArray bytes)
+{
+    return std::make_unique<JpegPicture>(std::move(bytes));
+}
+
+} // namespace picture
