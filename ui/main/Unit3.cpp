@@ -164,6 +164,9 @@ TForm3::TForm3(QWidget *parent)
 TForm3::~TForm3()
 {
     qApp->removeEventFilter(this);
+    // ~QWidget hides the window, which moves the focus and emits focusChanged
+    // when this object is no longer a TForm3; the handler must not run then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void TForm3::buildMenu()
