@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +72,13 @@ QRgb meanAround(const QImage &image, QPoint centre, int radius)
         }
     }
     return qRgb(r / n, g / n, b / n);
+}
+
+QImage solid(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
 }
 
 std::unique_ptr<JpegPicture> loadJpeg(const QString &path)
@@ -463,6 +471,27 @@ void tst_picture::greyAlwaysQuantised()
     }
     for (int x = 10; x < 226; x += 20)
         QVERIFY(near(meanAround(image, QPoint(x, 20), 3), ramp.pixel(x, 20), 4));
+
+    // A flat grey between two levels comes out as a dithered mix of both.
+    int between = 0;
+    for (int v = 1, j = 0; v < 255 && !between; ++v) {
+        while ((j * 255 + 117) / 235 < v)
+            ++j;
+        if ((j * 255 + 117) / 235 != v)
+            between = v;
+    }
+    fixture::writeFile("flat.jpg",
+                       fixture::encodeJpeg(solid(QSize(32, 32), qRgb(between, between, between)),
+                                           {.colour = JpegColour::Grey}));
+    const std::unique_ptr<JpegPicture> flat = loadJpeg("flat.jpg");
+    drawn(*flat);
+    QSet<int> indices;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            indices.insert(flat->bitmap().pixelIndex(x, y));
+    }
+    QCOMPARE(indices.size(), 2);
+    QCOMPARE(qGray(meanAround(drawn(*flat), QPoint(16, 16), 8)), between);
 }
 
 void tst_picture::eightBitScreen()

@@ -1,0 +1,241 @@
+// What a screenshot costs: load plus first paint in the viewer beside a bare
+// libjpeg decode of the same bytes with the same parameters, the viewer's
+// repaint of a big picture, and the memory held over many requests.
+#include "app/application.h"
+#include "picture/image.h"
+#include "picture/jpegpicture.h"
+#include "picture/picture.h"
+#include "support/jpegfixture.h"
+#include "ui/viewer/catalogue.h"
+#include "ui/viewer/viewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct Fixture {
+    const char *name;
+    QSize size;
+    bool progressive;
+    QString path; // relative to the working directory, "\"-separated
+    QByteArray bytes;
+};
+
+Fixture fixtures[] = {
+    {"1024x768 baseline", QSize(1024, 768), false, {}, {}},
+    {"4000x3000 baseline", QSize(4000, 3000), false, {}, {}},
+    {"1024x768 progressive", QSize(1024, 768), true, {}, {}},
+};
+
+// A screenshot-like picture: smooth shading with edges and some noise.
+QImage screenshotLike(QSize size)
+{
+    QImage image = fixture::scenePattern(size.width(), size.height());
+    const QImage blocks = fixture::blockPattern(size.width(), size.height(), 96);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *over = reinterpret_cast<const QRgb *>(blocks.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if ((x / 96 + y / 96) % 3 == 0)
+                line[x] = over[x];
+        }
+    }
+    return image;
+}
+
+// libjpeg on its own, with the viewer's parameters for a deep screen.
+struct BareErrors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void bareError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<BareErrors *>(cinfo->err)->jump, 1);
+}
+
+void silent(j_common_ptr, int) {}
+
+std::size_t bareDecode(const QByteArray &bytes)
+{
+    jpeg_decompress_struct cinfo;
+    BareErrors errors;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = bareError;
+    errors.pub.emit_message = silent;
+    unsigned char *pixels = nullptr;
+    if (setjmp(errors.jump) != 0) {
+        std::fprintf(stderr, "bare decode failed\n");
+        std::abort();
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.quantize_colors = FALSE;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = (std::size_t(cinfo.output_width) * 3 + 3) / 4 * 4;
+    pixels = static_cast<unsigned char *>(std::malloc(stride * cinfo.output_height));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[4];
+        const JDIMENSION n = std::min<JDIMENSION>(4, cinfo.output_height - cinfo.output_scanline);
+        for (JDIMENSION i = 0; i < n; ++i)
+            rows[i] = pixels + (cinfo.output_scanline + i) * stride;
+        jpeg_read_scanlines(&cinfo, rows, n);
+    }
+    jpeg_finish_decompress(&cinfo);
+    const std::size_t checksum = pixels[stride * cinfo.output_height / 2];
+    jpeg_destroy_decompress(&cinfo);
+    std::free(pixels);
+    return checksum;
+}
+
+// A request's load and the viewer's first paint, which decodes.
+void loadAndFirstPaint(const QString &path)
+{
+    Form2->loadimage(path);
+    Form2->repaint();
+}
+
+void BM_BareDecode(benchmark::State &state)
+{
+    const Fixture &f = fixtures[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareDecode(f.bytes));
+    state.SetLabel(f.name);
+}
+
+void BM_LoadAndFirstPaint(benchmark::State &state)
+{
+    const Fixture &f = fixtures[state.range(0)];
+    for (auto _ : state)
+        loadAndFirstPaint(f.path);
+    state.SetLabel(f.name);
+}
+
+// Both, alternating in one loop so that drift hits them alike; the counter
+// "ratio" is our time over the bare decode's.
+void BM_Ratio(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const Fixture &f = fixtures[state.range(0)];
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(bareDecode(f.bytes));
+        const auto t1 = Clock::now();
+        loadAndFirstPaint(f.path);
+        const auto t2 = Clock::now();
+        bare += std::chrono::duration<double>(t1 - t0).count();
+        ours += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["bare_ms"] = bare * 1000 / double(state.iterations());
+    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
+    state.counters["ratio"] = ours / bare;
+    state.SetLabel(f.name);
+}
+
+void BM_ViewerRepaint(benchmark::State &state)
+{
+    const Fixture &f = fixtures[1];
+    loadAndFirstPaint(f.path);
+    for (auto _ : state)
+        Form2->repaint();
+    state.SetLabel(f.name);
+}
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// 1,000 "See Image" requests through the catalogue, each one read and
+// decoded again; what the program holds after the first few stays put.
+void BM_ThousandRequests(benchmark::State &state)
+{
+    long before = 0, after = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            requestScreenshot(Quake3Screenshots, i % 5);
+            Form2->repaint();
+            if (i == 49)
+                before = residentKiB();
+        }
+        after = residentKiB();
+    }
+    state.counters["rss_after_50_kib"] = double(before);
+    state.counters["rss_after_1000_kib"] = double(after);
+    state.counters["growth_kib"] = double(after - before);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    TApplication application;
+    picture::registerStartupKinds();
+
+    QTemporaryDir sdk;
+    if (!sdk.isValid() || !QDir::setCurrent(sdk.path()) || !QDir().mkdir(QStringLiteral("bmps")))
+        return 1;
+    int n = 0;
+    for (Fixture &f : fixtures) {
+        f.bytes = fixture::encodeJpeg(screenshotLike(f.size), {.progressive = f.progressive});
+        f.path = QStringLiteral("bmps\\bench_%1.jpg").arg(n++);
+        if (!fixture::writeFile(QString(f.path).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                                f.bytes))
+            return 1;
+    }
+    // The catalogue's Quake 3 files for the request loop.
+    for (int i = 1; i <= 5; ++i)
+        fixture::writeFile(QStringLiteral("bmps/quake3_%1.jpg").arg(i), fixtures[0].bytes);
+
+    Form2 = new TForm2;
+    TApplication::ShowWindow(Form2);
+    QCoreApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Form2;
+    Form2 = nullptr;
+    return 0;
+}
