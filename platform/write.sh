@@ -1,0 +1,56 @@
+#!/bin/sh
+# The tutorial's word processor: opens one SDK document with the desktop's own
+# document opener. Usage: write PATH
+#
+# PATH comes as the tutorial gives it, relative to the current directory with
+# "\" between its parts. VOXTRA_SHOW_COMMAND=maximized asks for a maximised
+# window; none of the openers below takes such a request, so it ends here.
+# Without any opener the script exits with status 127 and says nothing: the
+# tutorial reports nothing about a document that does not open.
+
+[ $# -ge 1 ] || exit 2
+
+# Each "\" becomes "/", by the shell alone: nothing else but the opener runs.
+rest=$1
+document=
+while :; do
+    case $rest in
+    *\\*)
+        document=$document${rest%%\\*}/
+        rest=${rest#*\\}
+        ;;
+    *)
+        document=$document$rest
+        break
+        ;;
+    esac
+done
+
+# The opener may hand the file to a program that runs elsewhere (a running
+# word processor, a D-Bus service), so a relative path is made whole here.
+case $document in
+/*) ;;
+*)
+    if [ -n "$PWD" ]; then
+        document=$PWD/$document
+    else
+        document=./$document
+    fi
+    ;;
+esac
+
+if command -v xdg-open >/dev/null 2>&1; then
+    exec xdg-open "$document"
+fi
+if command -v gio >/dev/null 2>&1; then
+    exec gio open "$document"
+fi
+for office in libreoffice soffice; do
+    if command -v "$office" >/dev/null 2>&1; then
+        exec "$office" --writer "$document"
+    fi
+done
+if command -v abiword >/dev/null 2>&1; then
+    exec abiword "$document"
+fi
+exit 127

@@ -1,0 +1,14 @@
+# Programs that tst_launch starts: a recorder that stands in for the word
+# processor, the demos and the desktop's opener, and a one-request tutorial
+# that exits before the program it started.
+add_executable(launch_recorder launch/recorder.cpp)
+add_executable(launch_tutorial launch/tutorial.cpp)
+target_link_libraries(launch_tutorial PRIVATE voxtra_core)
+set_target_properties(launch_recorder launch_tutorial PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/launch)
+
+add_dependencies(tst_launch launch_recorder launch_tutorial)
+target_compile_definitions(tst_launch PRIVATE
+  LAUNCH_RECORDER="$<TARGET_FILE:launch_recorder>"
+  LAUNCH_TUTORIAL="$<TARGET_FILE:launch_tutorial>"
+  VOXTRA_LIBEXEC_DIR="${VOXTRA_LIBEXEC_DIR}")

@@ -1,0 +1,57 @@
+// A stand-in for the programs the tutorial starts (the word processor, the
+// demos, the desktop's opener). It writes down how it was started into
+// $LAUNCH_REPORT_DIR/<pid>.report, one "key value" line each: pid, argv0, cwd,
+// one "arg" line per argument, the open descriptors and the show request. While
+// $LAUNCH_REPORT_DIR/linger exists it then stays alive (at most a minute).
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const char *reports = std::getenv("LAUNCH_REPORT_DIR");
+    if (!reports)
+        return 2;
+    const std::string dir = reports;
+
+    // Descriptors first, before this program opens anything of its own.
+    std::string fds;
+    if (DIR *listing = opendir("/proc/self/fd")) {
+        while (const dirent *entry = readdir(listing)) {
+            if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(listing))
+                continue;
+            fds += ' ';
+            fds += entry->d_name;
+        }
+        closedir(listing);
+    }
+
+    std::string text = "pid " + std::to_string(getpid()) + "\n";
+    text += "argv0 " + std::string(argv[0]) + "\n";
+    char *cwd = getcwd(nullptr, 0);
+    text += "cwd " + std::string(cwd ? cwd : "") + "\n";
+    std::free(cwd);
+    for (int i = 1; i < argc; ++i)
+        text += "arg " + std::string(argv[i]) + "\n";
+    text += "fds" + fds + "\n";
+    const char *show = std::getenv("VOXTRA_SHOW_COMMAND");
+    text += "show " + std::string(show ? show : "") + "\n";
+
+    // Written aside and renamed, so a reader never sees half a report.
+    const std::string name = dir + "/" + std::to_string(getpid());
+    const std::string partial = name + ".partial";
+    FILE *out = std::fopen(partial.c_str(), "w");
+    if (!out)
+        return 3;
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+    std::rename(partial.c_str(), (name + ".report").c_str());
+
+    const std::string linger = dir + "/linger";
+    for (int i = 0; i < 1200 && access(linger.c_str(), F_OK) == 0; ++i)
+        usleep(50 * 1000);
+    return 0;
+}
