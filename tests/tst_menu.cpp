@@ -35,6 +35,8 @@ private Q_SLOTS:
     void pageCommands();
     void demosKeepsItsSubPage();
     void commandOnPageInViewChangesNothing();
+    void startCommands_data();
+    void startCommands();
     void aboutCommand();
     void altKeyOpensList();
     void keyInOpenListChooses();
@@ -53,16 +55,26 @@ private:
     QString pressedByEnter(QWidget *focus, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     std::unique_ptr<TApplication> m_app;
     QTemporaryDir m_sdk;
+    QString m_reports;
 };
 
 void tst_menu::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_app = std::make_unique<TApplication>();
-    // An empty SDK root and platform folder: no command finds anything to start.
+    // An SDK root whose word processor and demos are the recorder, which
+    // writes down how it was started.
     QVERIFY(m_sdk.isValid());
+    QDir root(m_sdk.path());
+    for (const char *dir : {"win", "reports", "demos/vquake3/exe", "demos/mirror"})
+        QVERIFY(root.mkpath(dir));
+    for (const char *program :
+         {"win/write", "demos/vquake3/exe/quake_step4", "demos/mirror/mirrorv"})
+        QVERIFY(QFile::link(QStringLiteral(LAUNCH_RECORDER), root.filePath(program)));
+    m_reports = root.filePath("reports");
+    qputenv("LAUNCH_REPORT_DIR", m_reports.toLocal8Bit());
+    qputenv("WINDIR", root.filePath("win").toLocal8Bit());
     QVERIFY(QDir::setCurrent(m_sdk.path()));
-    qputenv("WINDIR", m_sdk.path().toLocal8Bit());
 }
 
 void tst_menu::init()
@@ -257,6 +269,88 @@ void tst_menu::commandOnPageInViewChangesNothing()
     QCOMPARE(top.size(), 0);
     QCOMPARE(tools.size(), 0);
     QCOMPARE(QApplication::focusWidget(), Form3->RichEdit13);
+}
+
+void tst_menu::startCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("folder");
+    const QString book = "book\\book.doc";
+    QTest::newRow("Programming Book") << "ProgrammingBook1" << 0 << ""
+                                      << "write" << book << "";
+    QTest::newRow("API for Visual C++") << "SDKforVisualC1" << 0 << ""
+                                        << "write"
+                                        << "API\\cvoxtraa.h"
+                                        << "";
+    QTest::newRow("Api for Delphi") << "ApiforDelphi1" << 0 << ""
+                                    << "write"
+                                    << "API\\dvoxtraa.pas"
+                                    << "";
+    QTest::newRow("Launch Demo, Quake 3") << "Button2" << 2 << "TabSheet8"
+                                          << "quake_step4"
+                                          << ""
+                                          << "demos/vquake3/exe";
+    QTest::newRow("Launch Demo, Mirror") << "Button3" << 2 << "TabSheet13"
+                                         << "mirrorv"
+                                         << ""
+                                         << "demos/mirror";
+    QTest::newRow("See Content, Programming Book") << "Button4" << 1 << ""
+                                                   << "write" << book << "";
+    const char *api[][2] = {{"Button5", "TabSheet27"}, {"Button6", "TabSheet28"},
+                            {"Button7", "TabSheet29"}, {"Button8", "TabSheet30"},
+                            {"Button9", "TabSheet31"}, {"Button10", "TabSheet34"},
+                            {"Button11", "TabSheet37"}};
+    for (const auto &row : api)
+        QTest::addRow("See Content, %s", row[1]) << row[0] << 6 << row[1] << "write" << book << "";
+}
+
+// Each command makes one start: the word processor with its document, or a
+// demo in its own folder; the tutorial's directory stays the SDK root.
+void tst_menu::startCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(int, page);
+    QFETCH(QString, subPage);
+    QFETCH(QString, program);
+    QFETCH(QString, argument);
+    QFETCH(QString, folder);
+    QDir reports(m_reports);
+    for (const QString &f : reports.entryList(QDir::Files))
+        reports.remove(f);
+    Form3->changepage(page);
+    if (!subPage.isEmpty())
+        Form3->selectpage(Form3->findChild<QWidget *>(subPage));
+    if (QAction *item = Form3->findChild<QAction *>(command))
+        item->trigger();
+    else
+        QTest::mouseClick(Form3->findChild<QPushButton *>(command), Qt::LeftButton);
+    QCOMPARE(QDir::currentPath(), QDir(m_sdk.path()).canonicalPath());
+    QTRY_COMPARE(reports.entryList({"*.report"}).size(), 1);
+    QFile file(reports.filePath(reports.entryList({"*.report"}).first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList args;
+    QString argv0, cwd, show;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString key = line.section(' ', 0, 0), value = line.section(' ', 1);
+        if (key == "arg")
+            args << value;
+        else if (key == "argv0")
+            argv0 = value;
+        else if (key == "cwd")
+            cwd = value;
+        else if (key == "show")
+            show = value;
+    }
+    QCOMPARE(QFileInfo(argv0).fileName(), program);
+    QCOMPARE(args, argument.isEmpty() ? QStringList() : QStringList{argument});
+    QCOMPARE(QDir(cwd).canonicalPath(), QDir(m_sdk.filePath(folder)).canonicalPath());
+    QCOMPARE(show, "maximized");
+    QTest::qWait(100);
+    QCOMPARE(reports.entryList({"*.report"}).size(), 1);
 }
 
 void tst_menu::aboutCommand()
