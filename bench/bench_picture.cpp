@@ -57,7 +57,9 @@ QImage screenshotLike(QSize size)
     return image;
 }
 
-// libjpeg on its own, with the viewer's parameters for a deep screen.
+// libjpeg on its own, with the viewer's parameters for a deep screen. The
+// viewer asks for its RGB in QImage::Format_RGB32's byte order (JCS_EXT_BGRX
+// here); plain packed JCS_RGB is measured beside it for reference.
 struct BareErrors {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -70,7 +72,7 @@ void bareError(j_common_ptr cinfo)
 
 void silent(j_common_ptr, int) {}
 
-std::size_t bareDecode(const QByteArray &bytes)
+std::size_t bareDecode(const QByteArray &bytes, J_COLOR_SPACE space)
 {
     jpeg_decompress_struct cinfo;
     BareErrors errors;
@@ -92,10 +94,11 @@ std::size_t bareDecode(const QByteArray &bytes)
     cinfo.dct_method = JDCT_FLOAT;
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_RGB;
+    cinfo.out_color_space = space;
     cinfo.quantize_colors = FALSE;
     jpeg_start_decompress(&cinfo);
-    const std::size_t stride = (std::size_t(cinfo.output_width) * 3 + 3) / 4 * 4;
+    const std::size_t stride =
+        (std::size_t(cinfo.output_width) * cinfo.output_components + 3) / 4 * 4;
     pixels = static_cast<unsigned char *>(std::malloc(stride * cinfo.output_height));
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[4];
@@ -122,7 +125,15 @@ void BM_BareDecode(benchmark::State &state)
 {
     const Fixture &f = fixtures[state.range(0)];
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareDecode(f.bytes));
+        benchmark::DoNotOptimize(bareDecode(f.bytes, JCS_EXT_BGRX));
+    state.SetLabel(f.name);
+}
+
+void BM_BareDecodePackedRgb(benchmark::State &state)
+{
+    const Fixture &f = fixtures[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareDecode(f.bytes, JCS_RGB));
     state.SetLabel(f.name);
 }
 
@@ -135,32 +146,40 @@ void BM_LoadAndFirstPaint(benchmark::State &state)
 }
 
 // Both, alternating in one loop so that drift hits them alike; the counter
-// "ratio" is our time over the bare decode's.
+// "ratio" is our time over the bare decode's with the same parameters,
+// "ratio_packed" over a bare decode to packed 24-bit RGB.
 void BM_Ratio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const Fixture &f = fixtures[state.range(0)];
-    double ours = 0, bare = 0;
+    double ours = 0, bare = 0, packed = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(bareDecode(f.bytes));
+        benchmark::DoNotOptimize(bareDecode(f.bytes, JCS_EXT_BGRX));
         const auto t1 = Clock::now();
         loadAndFirstPaint(f.path);
         const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(bareDecode(f.bytes, JCS_RGB));
+        const auto t3 = Clock::now();
         bare += std::chrono::duration<double>(t1 - t0).count();
         ours += std::chrono::duration<double>(t2 - t1).count();
+        packed += std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     state.counters["bare_ms"] = bare * 1000 / double(state.iterations());
     state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
     state.counters["ratio"] = ours / bare;
+    state.counters["ratio_packed"] = ours / packed;
     state.SetLabel(f.name);
 }
 
+// Repaints after the first: the second makes the scaled copy, every later
+// one copies it.
 void BM_ViewerRepaint(benchmark::State &state)
 {
-    const Fixture &f = fixtures[1];
+    const Fixture &f = fixtures[state.range(0)];
     loadAndFirstPaint(f.path);
+    Form2->repaint();
     for (auto _ : state)
         Form2->repaint();
     state.SetLabel(f.name);
@@ -200,15 +219,26 @@ void BM_ThousandRequests(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDecodePackedRgb)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratio)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ViewerRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewerRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThousandRequests)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The offscreen platform cannot raise windows and says so on every show.
+QtMessageHandler g_standardHandler = nullptr;
+
+void quietRaise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("does not support raise()")) && g_standardHandler)
+        g_standardHandler(type, context, message);
+}
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(quietRaise);
     QApplication qtApp(argc, argv);
     TApplication application;
     picture::registerStartupKinds();

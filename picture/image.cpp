@@ -14,6 +14,7 @@ TImage::TImage(QWidget *parent)
 void TImage::setPicture(std::shared_ptr<picture::Picture> picture)
 {
     m_picture = std::move(picture);
+    m_paintedOnce = false;
     m_scaled = QPixmap();
     update();
 }
@@ -22,28 +23,35 @@ void TImage::paintEvent(QPaintEvent *)
 {
     if (!m_picture)
         return;
-    const qreal ratio = devicePixelRatioF();
-    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
-    std::exception_ptr failure;
-    if (m_scaled.isNull() || m_scaled.size() != deviceSize ||
-        m_scaled.devicePixelRatio() != ratio) {
-        // Stretched in device pixels, so that on a high-DPI screen each
-        // screen pixel still takes the nearest picture pixel.
-        QPixmap scaled(deviceSize);
-        scaled.fill(Qt::transparent);
-        {
-            QPainter painter(&scaled);
-            try {
-                m_picture->draw(painter, QRect(QPoint(0, 0), deviceSize));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        scaled.setDevicePixelRatio(ratio);
-        m_scaled = scaled;
-    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_scaled);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+    if (!m_scaled.isNull() && m_scaled.size() == deviceSize &&
+        m_scaled.devicePixelRatio() == ratio) {
+        painter.drawPixmap(0, 0, m_scaled);
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        if (!m_paintedOnce) {
+            m_paintedOnce = true;
+            m_picture->draw(painter, rect());
+        } else {
+            // Stretched in device pixels, so that on a high-DPI screen each
+            // screen pixel still takes the nearest picture pixel.
+            QPixmap scaled(deviceSize);
+            scaled.fill(Qt::transparent);
+            {
+                QPainter scaledPainter(&scaled);
+                m_picture->draw(scaledPainter, QRect(QPoint(0, 0), deviceSize));
+            }
+            scaled.setDevicePixelRatio(ratio);
+            m_scaled = scaled;
+            painter.drawPixmap(0, 0, m_scaled);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // No modal box may open inside a paint: the box comes right after it.
     if (failure)
         handleFailureLater(failure);

@@ -22,8 +22,10 @@ protected:
 
 private:
     std::shared_ptr<picture::Picture> m_picture;
-    // The picture stretched to the control at the screen's pixel ratio. A
-    // picture never changes once drawn, so a repaint only copies this, however
-    // big the picture is.
+    // The first paint of a picture draws it straight onto the screen, which
+    // is all a picture shown once costs. Later paints (uncovering, moving,
+    // restoring) copy this scaled copy, made at the screen's pixel ratio on
+    // the second paint, however big the picture is.
+    bool m_paintedOnce = false;
     QPixmap m_scaled;
 };

@@ -18,6 +18,14 @@ namespace picture {
 
 namespace {
 
+// Full-colour output: 24-bit RGB in the byte order of QImage::Format_RGB32
+// (one padding byte a pixel), which Qt stretches without converting first.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE RgbOutput = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE RgbOutput = JCS_EXT_XRGB;
+#endif
+
 // The number of colours of the 8-bit path: what a 256-colour screen has left
 // once the system's 20 static colours are taken.
 constexpr int QuantisedColours = 236;
@@ -127,13 +135,13 @@ struct ScanlineTarget {
 
 // CMYK as Adobe writes it (and libjpeg with it): stored inverted, so each
 // value is the amount of light left, and the product with K gives RGB.
-void convertCmykRow(const unsigned char *cmyk, unsigned char *rgb, JDIMENSION width)
+void convertCmykRow(const unsigned char *cmyk, unsigned char *row, JDIMENSION width)
 {
-    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    auto *rgb = reinterpret_cast<QRgb *>(row);
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
         const unsigned k = cmyk[3];
-        rgb[0] = static_cast<unsigned char>((cmyk[0] * k + 127) / 255);
-        rgb[1] = static_cast<unsigned char>((cmyk[1] * k + 127) / 255);
-        rgb[2] = static_cast<unsigned char>((cmyk[2] * k + 127) / 255);
+        rgb[x] = qRgb(int((cmyk[0] * k + 127) / 255), int((cmyk[1] * k + 127) / 255),
+                      int((cmyk[2] * k + 127) / 255));
     }
 }
 
@@ -207,7 +215,7 @@ void JpegPicture::decode()
     cinfo->do_block_smoothing = TRUE;
     cinfo->mem->max_memory_to_use = long(MaxDecodedBytes);
 
-    QImage::Format format = QImage::Format_RGB888;
+    QImage::Format format = QImage::Format_RGB32;
     bool cmyk = false;
     if (cinfo->num_components == 1) {
         // Grey pictures always come out as 236 dithered grey levels.
@@ -223,7 +231,7 @@ void JpegPicture::decode()
         cinfo->out_color_space = JCS_CMYK;
         cmyk = true;
     } else if (screenDepth() > 8) {
-        cinfo->out_color_space = JCS_RGB;
+        cinfo->out_color_space = RgbOutput;
         cinfo->quantize_colors = FALSE;
     } else {
         cinfo->out_color_space = JCS_RGB;
@@ -237,7 +245,7 @@ void JpegPicture::decode()
 
     const qint64 width = cinfo->output_width;
     const qint64 height = cinfo->output_height;
-    const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 3;
+    const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
     const qint64 bytesPerLine =
         (width * bytesPerPixel + 3) / 4 * 4; // QImage rows are 32-bit aligned
     if (bytesPerLine * height > MaxDecodedBytes)

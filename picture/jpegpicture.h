@@ -29,7 +29,8 @@ public:
     bool isGrey() const { return m_grey; }
     bool isProgressive() const { return m_progressive; }
     bool isDecoded() const { return m_decodeTried; }
-    // The decoded bitmap: RGB888, or Indexed8 with the quantiser's palette.
+    // The decoded bitmap: RGB32 (24-bit colour), or Indexed8 with the
+    // quantiser's palette.
     const QImage &bitmap() const { return m_bitmap; }
     // How many rows of the bitmap were decoded before the end or a failure.
     int decodedRows() const { return m_rows; }

@@ -421,7 +421,7 @@ void tst_picture::decodedPixels()
     const std::unique_ptr<JpegPicture> jpeg = loadJpeg("shot.jpg");
     QVERIFY(jpeg);
     const QImage image = drawn(*jpeg);
-    QCOMPARE(jpeg->bitmap().format(), QImage::Format_RGB888);
+    QCOMPARE(jpeg->bitmap().format(), QImage::Format_RGB32);
     QCOMPARE(jpeg->decodedRows(), size.height());
     for (int y = block / 2; y < size.height(); y += block) {
         for (int x = block / 2; x < size.width(); x += block) {

@@ -380,9 +380,9 @@ void tst_viewer::files()
     QCOMPARE(Form2->isVisible(), shown);
     const QImage image = grabViewer(); // the first paint
     QTRY_COMPARE(m_boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box});
-    // Decoded once: later paints bring no second box.
+    // Decoded once: later paints bring no second box, and show the same.
     Form2->repaint();
-    grabViewer();
+    QCOMPARE(grabViewer(), image);
     QTest::qWait(50);
     QCOMPARE(m_boxes->texts().size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
