@@ -65,7 +65,7 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     // a few milliseconds; one that never does costs this timeout once per show.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 150) {
+    while (clock.elapsed() < 400) {
         if (readExtents(c, w, extents, &margins))
             return margins;
         QThread::usleep(500);
