@@ -32,11 +32,21 @@ QColor systemColour(SystemColour role)
 
 void installFontSubstitutions()
 {
-    // Liberation Sans has Arial's metrics. For the heavy "Arial Black" the
-    // nearest installed grotesque with a black weight is Inter; Lato next.
+    // Liberation Sans has Arial's metrics.
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    // "Arial Black" is a family of one heavy face, asked for at the regular
+    // weight. Inter's and Lato's black faces are also listed as families of
+    // their own ("Inter Black", "Lato Black") with a regular style, so the
+    // same request lands on them. Inter Black is the nearer: a grotesque with
+    // a large x-height and wide, heavy letters ("See Content" at 11 px is
+    // 68 px wide, Lato Black 61 px).
     QFont::insertSubstitutions(QStringLiteral("Arial Black"),
-                               {QStringLiteral("Inter"), QStringLiteral("Lato")});
+                               {QStringLiteral("Inter Black"), QStringLiteral("Lato Black"),
+                                QStringLiteral("Inter"), QStringLiteral("Lato")});
+    // "MS Sans Serif" is a plain grotesque of Arial's kind (its outline
+    // successor, drawn to its metrics, looks much like Arial), so Liberation
+    // Sans stands in for it too; at 11 px it is well hinted and no wider than
+    // the original. DejaVu Sans is some 6 % wider and comes last.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
@@ -61,16 +71,14 @@ QFont pageTextFont()
     return pixelFont("Arial", 13, QFont::Bold);
 }
 
-// "Arial Black" is one heavy face; asking for the black weight picks the
-// heaviest face of whatever stands in for it.
 QFont chooserFont()
 {
-    return pixelFont("Arial Black", 13, QFont::Black);
+    return pixelFont("Arial Black", 13, QFont::Normal);
 }
 
 QFont buttonFont()
 {
-    return pixelFont("Arial Black", 11, QFont::Black);
+    return pixelFont("Arial Black", 11, QFont::Normal);
 }
 
 void applyPageTextBox(QTextEdit *box, TextBoxOptions options)
@@ -111,6 +119,11 @@ void setPageText(QTextEdit *box, const QString &text)
     if (body.endsWith(QLatin1Char('\n')))
         body.chop(1);
     box->setPlainText(body);
+    // A box that is not laid out yet has a viewport only a few pixels high,
+    // and keeping the cursor in view scrolls it down a line's worth; every box
+    // shows its first line at start.
+    box->verticalScrollBar()->setValue(0);
+    box->horizontalScrollBar()->setValue(0);
 }
 
 void applyScreenshotChooser(QComboBox *box, const QString &prompt, const QStringList &items)

@@ -1,0 +1,930 @@
+// The tutorial window as it is built: every control on its page, at its place,
+// in its style and focus order, and what the window looks like on screen.
+#include "content/style.h"
+#include "picture/image.h"
+#include "ui/main/Unit3.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace {
+
+enum class Kind { Picture, TextBox, Panel, Chooser, Button };
+enum Flag : unsigned { None = 0, NoWrap = 1, KeepSelection = 2, WindowTextCaption = 4 };
+
+// One row per control as the window must show it. A framed text box is two
+// rows: the panel on the page, and its text box on the panel at 0, 0.
+struct Control {
+    const char *name;
+    Kind kind;
+    const char *parent;
+    int left, top, width, height;
+    int focus;              // place in the page's focus order, -1 for none
+    const char *text = "";  // caption, prompt or picture
+    const char *items = ""; // chooser items, "|" between them
+    unsigned flags = None;
+};
+
+// clang-format off
+const Control layoutTable[] = {
+    {"Image1", Kind::Picture, "TabSheet1", 456, 8, 169, 185, -1, "Logo"},
+    {"RichEdit1", Kind::TextBox, "TabSheet1", 8, 8, 441, 425, 0, "", "", NoWrap | KeepSelection},
+    {"ComboBox1", Kind::Chooser, "TabSheet1", 456, 200, 169, 26, 1, "See Intro Images", "Voxtra Quake3|Mirror Demo"},
+    {"Button1", Kind::Button, "TabSheet1", 552, 232, 73, 33, 2, "See Image"},
+
+    {"Image7", Kind::Picture, "TabSheet2", 456, 8, 169, 169, -1, "Book cover"},
+    {"RichEdit15", Kind::TextBox, "TabSheet2", 8, 8, 441, 425, 0},
+    {"Button4", Kind::Button, "TabSheet2", 544, 192, 81, 33, 1, "See Content"},
+
+    {"Image2", Kind::Picture, "TabSheet8", 456, 176, 145, 121, -1, "Quake 3 view 1"},
+    {"Image3", Kind::Picture, "TabSheet8", 456, 8, 145, 121, -1, "Quake 3 view 2"},
+    {"Panel7", Kind::Panel, "TabSheet8", 8, 8, 441, 369, 0},
+    {"RichEdit7", Kind::TextBox, "Panel7", 0, 0, 441, 369, 0},
+    {"ComboBox2", Kind::Chooser, "TabSheet8", 456, 312, 145, 26, 1, "See VQ3 Imgs", "Quake3_1|Quake3_2|Quake3_3|Quake3_4|Quake4_5"},
+    {"Button2", Kind::Button, "TabSheet8", 512, 136, 89, 33, 2, "Launch Demo"},
+    {"Button12", Kind::Button, "TabSheet8", 528, 344, 73, 33, 3, "See Image", "", WindowTextCaption},
+
+    {"Image4", Kind::Picture, "TabSheet13", 456, 8, 145, 121, -1, "Mirror view 1"},
+    {"Image5", Kind::Picture, "TabSheet13", 456, 176, 145, 121, -1, "Mirror view 2"},
+    {"Panel8", Kind::Panel, "TabSheet13", 8, 8, 441, 369, 0},
+    {"RichEdit8", Kind::TextBox, "Panel8", 0, 0, 441, 369, 0},
+    {"ComboBox3", Kind::Chooser, "TabSheet13", 456, 312, 145, 26, 1, "See Mirror Imgs", "Mirror_1|Mirror_2|Mirror_3|Mirror_4|Mirror_5"},
+    {"Button3", Kind::Button, "TabSheet13", 512, 136, 89, 33, 2, "Launch Demo"},
+    {"Button13", Kind::Button, "TabSheet13", 528, 344, 73, 33, 3, "See Image", "", WindowTextCaption},
+
+    {"RichEdit28", Kind::TextBox, "TabSheet14", 8, 8, 593, 369, 0},
+    {"RichEdit9", Kind::TextBox, "TabSheet15", 8, 8, 593, 369, 0},
+    {"RichEdit2", Kind::TextBox, "TabSheet4", 8, 12, 617, 413, 0},
+    {"RichEdit29", Kind::TextBox, "TabSheet17", 8, 8, 593, 369, 0},
+    {"RichEdit11", Kind::TextBox, "TabSheet18", 8, 8, 593, 369, 0},
+    {"RichEdit12", Kind::TextBox, "TabSheet19", 8, 8, 593, 369, 0},
+    {"RichEdit13", Kind::TextBox, "TabSheet20", 8, 8, 593, 369, 0},
+
+    {"Image15", Kind::Picture, "TabSheet27", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel20", Kind::Panel, "TabSheet27", 8, 8, 441, 369, 0},
+    {"RichEdit20", Kind::TextBox, "Panel20", 0, 0, 441, 369, 0},
+    {"Button5", Kind::Button, "TabSheet27", 520, 144, 81, 33, 1, "See Content"},
+    {"Image16", Kind::Picture, "TabSheet28", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel21", Kind::Panel, "TabSheet28", 8, 8, 441, 369, 0},
+    {"RichEdit21", Kind::TextBox, "Panel21", 0, 0, 441, 369, 0},
+    {"Button6", Kind::Button, "TabSheet28", 520, 144, 81, 33, 1, "See Content"},
+    {"Image17", Kind::Picture, "TabSheet29", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel22", Kind::Panel, "TabSheet29", 8, 8, 441, 369, 0},
+    {"RichEdit22", Kind::TextBox, "Panel22", 0, 0, 441, 369, 0},
+    {"Button7", Kind::Button, "TabSheet29", 520, 144, 81, 33, 1, "See Content"},
+    {"Image18", Kind::Picture, "TabSheet30", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel23", Kind::Panel, "TabSheet30", 8, 8, 441, 369, 0},
+    {"RichEdit23", Kind::TextBox, "Panel23", 0, 0, 441, 369, 0},
+    {"Button8", Kind::Button, "TabSheet30", 520, 144, 81, 33, 1, "See Content"},
+    {"Image19", Kind::Picture, "TabSheet31", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel24", Kind::Panel, "TabSheet31", 8, 8, 441, 369, 0},
+    {"RichEdit24", Kind::TextBox, "Panel24", 0, 0, 441, 369, 0},
+    {"Button9", Kind::Button, "TabSheet31", 520, 144, 81, 33, 1, "See Content"},
+    {"RichEdit3", Kind::TextBox, "TabSheet32", 8, 8, 593, 369, 0},
+    {"RichEdit16", Kind::TextBox, "TabSheet33", 8, 8, 593, 369, 0},
+    {"Image22", Kind::Picture, "TabSheet34", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel27", Kind::Panel, "TabSheet34", 8, 8, 441, 369, 0},
+    {"RichEdit27", Kind::TextBox, "Panel27", 0, 0, 441, 369, 0},
+    {"Button10", Kind::Button, "TabSheet34", 520, 144, 81, 33, 1, "See Content"},
+    {"RichEdit17", Kind::TextBox, "TabSheet35", 8, 8, 593, 369, 0},
+    {"RichEdit18", Kind::TextBox, "TabSheet36", 8, 8, 593, 369, 0},
+    {"Image25", Kind::Picture, "TabSheet37", 456, 8, 145, 121, -1, "Book cover"},
+    {"Panel30", Kind::Panel, "TabSheet37", 8, 8, 441, 369, 0},
+    {"RichEdit30", Kind::TextBox, "Panel30", 0, 0, 441, 369, 0},
+    {"Button11", Kind::Button, "TabSheet37", 520, 144, 81, 33, 1, "See Content"},
+    {"RichEdit19", Kind::TextBox, "TabSheet38", 8, 8, 593, 369, 0},
+    {"RichEdit25", Kind::TextBox, "TabSheet39", 8, 8, 593, 369, 0},
+    {"RichEdit26", Kind::TextBox, "TabSheet40", 8, 8, 593, 369, 0},
+
+    {"RichEdit6", Kind::TextBox, "TabSheet7", 8, 8, 617, 425, 0},
+    {"RichEdit4", Kind::TextBox, "TabSheet9", 8, 8, 617, 425, 0},
+    {"RichEdit5", Kind::TextBox, "TabSheet10", 8, 8, 617, 425, 0},
+    {"RichEdit10", Kind::TextBox, "TabSheet11", 8, 8, 617, 425, 0},
+};
+// clang-format on
+
+struct BuiltInPicture {
+    const char *name;
+    const char *resource;
+    QSize size;
+};
+const BuiltInPicture pictures[] = {
+    {"Logo", ":/pictures/logo.bmp", {168, 185}},
+    {"Book cover", ":/pictures/bookcover.jpg", {439, 390}},
+    {"Quake 3 view 1", ":/pictures/quake3_view1.bmp", {134, 118}},
+    {"Quake 3 view 2", ":/pictures/quake3_view2.bmp", {277, 245}},
+    {"Mirror view 1", ":/pictures/mirror_view1.bmp", {171, 96}},
+    {"Mirror view 2", ":/pictures/mirror_view2.bmp", {221, 125}},
+};
+
+const BuiltInPicture &pictureNamed(const QString &name)
+{
+    for (const BuiltInPicture &p : pictures)
+        if (name == QLatin1String(p.name))
+            return p;
+    qFatal("no picture %s", qPrintable(name));
+}
+
+const Control &controlNamed(const QString &name)
+{
+    for (const Control &c : layoutTable)
+        if (name == QLatin1String(c.name))
+            return c;
+    qFatal("no control %s", qPrintable(name));
+}
+
+// The page (tab sheet) a control lies on, the nearest one.
+QWidget *pageOf(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->objectName().startsWith(QLatin1String("TabSheet")))
+            return p;
+    return nullptr;
+}
+
+// Brings the control's page, and the pages around it, into view.
+void showPageOf(TForm3 *form, QWidget *w)
+{
+    QList<QWidget *> pages;
+    for (QWidget *p = pageOf(w); p; p = pageOf(p))
+        pages.prepend(p);
+    for (QWidget *p : pages)
+        form->selectpage(p);
+    QVERIFY(w->isVisible());
+}
+
+// The name a focusable widget answers to: a tab strip by its notebook, a
+// chooser's edit field by its chooser.
+QString focusName(QWidget *w)
+{
+    if (qobject_cast<QTabBar *>(w) || qobject_cast<QLineEdit *>(w))
+        if (w->parentWidget() && !w->parentWidget()->objectName().isEmpty())
+            return w->parentWidget()->objectName();
+    return w->objectName();
+}
+
+QString resourceText(const QString &box)
+{
+    QFile file(QStringLiteral(":/text/%1.txt").arg(box));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+// Nearest-neighbour scaling written out here, independent of the control's
+// own drawing: each target pixel takes the source pixel under its centre.
+QImage nearestScaled(const QImage &source, QSize size)
+{
+    const QImage src = source.convertToFormat(QImage::Format_RGB32);
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const int sy = int((y + 0.5) * src.height() / size.height());
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(sy));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = in[int((x + 0.5) * src.width() / size.width())];
+    }
+    return out;
+}
+
+struct Difference {
+    double mean = 0;     // mean absolute difference per channel
+    double farShare = 0; // share of pixels off by more than 48 in a channel
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    Q_ASSERT(x.size() == y.size());
+    double sum = 0;
+    qint64 far = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int dr = qAbs(qRed(p) - qRed(q)), dg = qAbs(qGreen(p) - qGreen(q)),
+                      db = qAbs(qBlue(p) - qBlue(q));
+            sum += dr + dg + db;
+            if (qMax(dr, qMax(dg, db)) > 48)
+                ++far;
+        }
+    const double pixels = double(x.width()) * x.height();
+    return {sum / (3 * pixels), far / pixels};
+}
+
+bool rowIsUniform(const QImage &image, int row, QRgb colour, int from = 0, int to = -1)
+{
+    if (to < 0)
+        to = image.width();
+    for (int x = from; x < to; ++x)
+        if ((image.pixel(x, row) & 0xFFFFFF) != (colour & 0xFFFFFF))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class tst_layout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void window();
+    void statusBar();
+    void controls_data();
+    void controls();
+    void creationOrder();
+    void focusOrder_data();
+    void focusOrder();
+    void windowGrab();
+    void bookCoverStretched_data();
+    void bookCoverStretched();
+    void chooserChoice_data();
+    void chooserChoice();
+    void typingAddsNoItem();
+    void textBoxes_data();
+    void textBoxes();
+    void scrollBarsFollowTheText();
+    void wrapping_data();
+    void wrapping();
+    void selectionWithoutFocus_data();
+    void selectionWithoutFocus();
+    void keepsScrollAndSelection_data();
+    void keepsScrollAndSelection();
+
+private:
+    std::unique_ptr<TForm3> makeForm();
+    template <class T = QWidget> T *find(TForm3 *form, const QString &name)
+    {
+        return form->findChild<T *>(name);
+    }
+    void addControlRows(std::initializer_list<Kind> kinds);
+    // A window left at its start state, for the checks that change nothing.
+    std::unique_ptr<TForm3> m_form;
+};
+
+std::unique_ptr<TForm3> tst_layout::makeForm()
+{
+    auto form = std::make_unique<TForm3>();
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("window not active");
+    return form;
+}
+
+void tst_layout::initTestCase()
+{
+    style::installFontSubstitutions();
+    m_form = makeForm();
+    QVERIFY(m_form->isActiveWindow());
+}
+
+void tst_layout::cleanupTestCase()
+{
+    m_form.reset();
+}
+
+void tst_layout::window()
+{
+    TForm3 *form = m_form.get();
+    QCOMPARE(form->windowTitle(), "Voxtra 3D Engine Tutorial");
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+
+    // The client area lies below the menu bar and is 642 x 490.
+    QWidget *client = form->centralWidget();
+    const int menuHeight = form->menuBar()->height();
+    QVERIFY(menuHeight > 0);
+    QCOMPARE(client->geometry(), QRect(0, menuHeight, 642, 490));
+    QCOMPARE(form->size(), QSize(642, 490 + menuHeight));
+    QCOMPARE(find<QTabWidget>(form, "PageControl1")->parentWidget(), client);
+
+    QCOMPARE(form->palette().color(QPalette::Window),
+             style::systemColour(style::SystemColour::BtnFace));
+    QCOMPARE(form->palette().color(QPalette::WindowText),
+             style::systemColour(style::SystemColour::WindowText));
+    // The window font, also on every tab strip.
+    QList<QFont> fonts{form->font()};
+    for (auto *tabs : form->findChildren<QTabWidget *>())
+        fonts << tabs->tabBar()->font();
+    for (const QFont &font : fonts) {
+        QCOMPARE(font.family(), "MS Sans Serif");
+        QCOMPARE(font.pixelSize(), 11);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QVERIFY(!font.italic());
+    }
+}
+
+void tst_layout::statusBar()
+{
+    auto *bar = find<QStatusBar>(m_form.get(), "StatusBar1");
+    QVERIFY(bar);
+    QCOMPARE(bar->parentWidget(), m_form->centralWidget());
+    QCOMPARE(bar->geometry(), QRect(0, 474, 642, 16));
+    QVERIFY(bar->isVisible());
+    QVERIFY(!bar->isSizeGripEnabled());
+    const QString notice = bar->currentMessage();
+    static const QRegularExpression form(
+        QStringLiteral("^VOXTRA 3D ENGINE - Copyright \\(c\\) (\\d{4})-(\\d{4}) \\S.*$"));
+    const auto match = form.match(notice);
+    QVERIFY2(match.hasMatch(), qPrintable(notice));
+    QVERIFY(match.captured(1).toInt() < match.captured(2).toInt());
+
+    // Nothing writes to it: a status tip from the menu (an item under the
+    // mouse) leaves the notice standing.
+    QStatusTipEvent tip(QStringLiteral("a tip"));
+    QApplication::sendEvent(m_form->menuBar(), &tip);
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(m_form->centralWidget(), &none);
+    QCOMPARE(bar->currentMessage(), notice);
+}
+
+void tst_layout::addControlRows(std::initializer_list<Kind> kinds)
+{
+    QTest::addColumn<QString>("name");
+    for (const Control &c : layoutTable)
+        if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
+            QTest::newRow(c.name) << QString::fromLatin1(c.name);
+}
+
+void tst_layout::controls_data()
+{
+    addControlRows({Kind::Picture, Kind::TextBox, Kind::Panel, Kind::Chooser, Kind::Button});
+}
+
+void tst_layout::controls()
+{
+    QFETCH(QString, name);
+    const Control &row = controlNamed(name);
+    TForm3 *form = m_form.get();
+    const QList<QWidget *> named = form->findChildren<QWidget *>(name);
+    QCOMPARE(named.size(), 1);
+    QWidget *w = named.first();
+    QCOMPARE(w->parentWidget()->objectName(), QLatin1String(row.parent));
+    QCOMPARE(w->geometry(), QRect(row.left, row.top, row.width, row.height));
+    showPageOf(form, w);
+    QVERIFY(w->isVisible());
+
+    switch (row.kind) {
+    case Kind::Picture: {
+        auto *image = qobject_cast<TImage *>(w);
+        QVERIFY(image);
+        const BuiltInPicture &expected = pictureNamed(QLatin1String(row.text));
+        QVERIFY(image->picture());
+        QCOMPARE(image->picture()->size(), expected.size);
+        // One picture object, shared by every control that shows it.
+        QCOMPARE(image->picture(), picture::builtInPicture(QLatin1String(expected.resource)));
+        QCOMPARE(image->focusPolicy(), Qt::NoFocus);
+        QVERIFY(image->testAttribute(Qt::WA_TransparentForMouseEvents));
+        break;
+    }
+    case Kind::Panel: {
+        auto *panel = qobject_cast<QFrame *>(w);
+        QVERIFY(panel && !qobject_cast<QTextEdit *>(w));
+        QCOMPARE(panel->frameShape(), QFrame::NoFrame);
+        // It holds its text box alone, covering it completely.
+        const QList<QWidget *> inside =
+            panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(inside.size(), 1);
+        QVERIFY(qobject_cast<QTextEdit *>(inside.first()));
+        QCOMPARE(inside.first()->geometry(), panel->rect());
+        QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+        break;
+    }
+    case Kind::TextBox: {
+        auto *box = qobject_cast<QTextEdit *>(w);
+        QVERIFY(box);
+        QVERIFY(box->isReadOnly());
+        QVERIFY(!(box->textInteractionFlags() & Qt::TextEditable));
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QCOMPARE(box->frameShadow(), QFrame::Sunken);
+        QVERIFY(box->frameShape() != QFrame::NoFrame);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->lineWrapMode(),
+                 row.flags & NoWrap ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+
+        const QFont font = box->font();
+        QCOMPARE(font.family(), "Arial");
+        QCOMPARE(font.pixelSize(), 13);
+        QCOMPARE(font.weight(), QFont::Bold);
+        const QString face = QFontInfo(font).family();
+        QVERIFY2(face == "Arial" || face == "Liberation Sans", qPrintable(face));
+
+        const QColor grey = style::systemColour(style::SystemColour::GrayText);
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            QCOMPARE(box->palette().color(group, QPalette::Base), grey);
+            QCOMPARE(box->palette().color(group, QPalette::Text), QColor(Qt::black));
+        }
+        // The box holds its own page text, one font for the whole of it.
+        QCOMPARE(box->toPlainText(), resourceText(name));
+        QVERIFY(!box->toPlainText().isEmpty());
+        break;
+    }
+    case Kind::Chooser: {
+        auto *box = qobject_cast<QComboBox *>(w);
+        QVERIFY(box);
+        QVERIFY(box->isEditable());
+        QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(box->maxVisibleItems(), 8);
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QLatin1String(row.text));
+        QCOMPARE(box->lineEdit()->text(), QLatin1String(row.text));
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, QString::fromLatin1(row.items).split('|'));
+        QVERIFY(!items.contains(QLatin1String(row.text)));
+        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+
+        const QFont font = box->font();
+        QCOMPARE(font.family(), "Arial Black");
+        QCOMPARE(font.pixelSize(), 13);
+        QCOMPARE(font.weight(), QFont::Normal);
+        const QFontInfo face(font);
+        QVERIFY2(face.family() == "Arial Black" || face.styleName().contains("Black"),
+                 qPrintable(face.family() + ' ' + face.styleName()));
+        const QColor back = style::systemColour(style::SystemColour::InactiveCaptionText);
+        for (QWidget *part : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())})
+            for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                QCOMPARE(part->palette().color(group, QPalette::Base), back);
+                QCOMPARE(part->palette().color(group, QPalette::Text), QColor(Qt::black));
+            }
+        break;
+    }
+    case Kind::Button: {
+        auto *button = qobject_cast<QPushButton *>(w);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QLatin1String(row.text));
+        QVERIFY(button->icon().isNull());
+        const QFont font = button->font();
+        QCOMPARE(font.family(), "Arial Black");
+        QCOMPARE(font.pixelSize(), 11);
+        QCOMPARE(font.weight(), QFont::Normal);
+        const QColor caption = row.flags & WindowTextCaption
+                                   ? style::systemColour(style::SystemColour::WindowText)
+                                   : QColor(Qt::black);
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            QCOMPARE(button->palette().color(group, QPalette::ButtonText), caption);
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        QVERIFY(form->buttons().contains(button));
+        break;
+    }
+    }
+}
+
+// Controls of a page come in their creation order (which is also the order
+// in which they lie on top of each other), pages in tree order.
+void tst_layout::creationOrder()
+{
+    QHash<QString, QStringList> expected;
+    QStringList parents;
+    for (const Control &c : layoutTable) {
+        const QString parent = QLatin1String(c.parent);
+        if (!parents.contains(parent))
+            parents << parent;
+        expected[parent] << QLatin1String(c.name);
+    }
+    for (const QString &parent : parents) {
+        QWidget *container = find(m_form.get(), parent);
+        QVERIFY(container);
+        QStringList got;
+        for (QObject *child : container->children())
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->objectName().isEmpty())
+                got << w->objectName();
+        QCOMPARE(got, expected.value(parent));
+    }
+    // The buttons' own order, on which the Enter key relies.
+    QStringList buttons, expectedButtons;
+    for (QPushButton *b : m_form->buttons())
+        buttons << b->objectName();
+    for (const Control &c : layoutTable)
+        if (c.kind == Kind::Button)
+            expectedButtons << QLatin1String(c.name);
+    QCOMPARE(buttons, expectedButtons);
+}
+
+void tst_layout::focusOrder_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order");
+    // The notebooks first on their pages; then every page of the table.
+    QTest::newRow("TabSheet3 Demos") << "TabSheet3" << QStringList{"PageControl2"};
+    QTest::newRow("TabSheet5 Tools") << "TabSheet5" << QStringList{"PageControl3"};
+    QTest::newRow("TabSheet6 Engine APIs") << "TabSheet6" << QStringList{"PageControl5"};
+    QStringList pages;
+    QHash<QString, QList<std::pair<int, QString>>> byPage;
+    for (const Control &c : layoutTable) {
+        if (c.focus < 0 || c.kind == Kind::Panel)
+            continue;
+        const QString page =
+            QLatin1String(c.kind == Kind::TextBox && QByteArray(c.parent).startsWith("Panel")
+                              ? controlNamed(QLatin1String(c.parent)).parent
+                              : c.parent);
+        if (!pages.contains(page))
+            pages << page;
+        byPage[page].append({c.focus, QLatin1String(c.name)});
+    }
+    for (const QString &page : pages) {
+        auto entries = byPage.value(page);
+        std::sort(entries.begin(), entries.end());
+        QStringList order;
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].first, i); // the table numbers them from 0 without gaps
+            order << entries[i].second;
+        }
+        QTest::newRow(qPrintable(page)) << page << order;
+    }
+}
+
+// Following the focus chain from the page's first control meets the page's
+// controls in the table's order, and no other control of that page.
+void tst_layout::focusOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    TForm3 *form = m_form.get();
+    QWidget *sheet = find(form, page);
+    QVERIFY(sheet);
+    QWidget *first = find(form, order.first());
+    if (auto *tabs = qobject_cast<QTabWidget *>(first))
+        first = tabs->tabBar();
+    showPageOf(form, first);
+
+    QStringList met;
+    QWidget *w = first;
+    do {
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) &&
+                              w->isEnabled() && !w->focusProxy();
+        if (takesTab && pageOf(w) == sheet) {
+            const QString name = focusName(w);
+            if (met.isEmpty() || met.last() != name)
+                met << (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
+        }
+        w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(met, order);
+}
+
+void tst_layout::windowGrab()
+{
+    auto form = makeForm();
+    const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = form->centralWidget()->y();
+    QCOMPARE(shot.size(), QSize(642, 490 + top));
+    const QRgb face = style::systemColour(style::SystemColour::BtnFace).rgb();
+
+    // The 8-pixel strip of window background above the notebook, which
+    // itself starts in row 8.
+    for (int row = 0; row < 8; ++row)
+        QVERIFY2(rowIsUniform(shot, top + row, face), qPrintable(QString::number(row)));
+    QVERIFY(!rowIsUniform(shot, top + 8, face));
+    // One row of window background between the notebook and the status bar.
+    QVERIFY(!rowIsUniform(shot, top + 472, face, 0, 641));
+    QVERIFY(rowIsUniform(shot, top + 473, face));
+    // The notebook is one pixel narrower than the client area.
+    for (int row = 8; row < 473; ++row)
+        QVERIFY(shot.pixel(641, top + row) == face);
+    // The status bar fills rows 474 to 489, notice and all.
+    const QImage bar = form->StatusBar1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(bar.size(), QSize(642, 16));
+    QCOMPARE(shot.copy(0, top + 474, 642, 16), bar);
+    int inked = 0;
+    for (int row = 0; row < 16; ++row)
+        inked += rowIsUniform(bar, row, bar.pixel(0, row)) ? 0 : 1;
+    QVERIFY2(inked >= 5, "the notice is drawn");
+
+    // The text boxes show the grey background where there is no text.
+    showPageOf(form.get(), form->RichEdit10);
+    const QImage box = form->RichEdit10->viewport()->grab().toImage();
+    const QColor grey = style::systemColour(style::SystemColour::GrayText);
+    QCOMPARE(QColor(box.pixel(box.width() - 3, box.height() - 3)), grey);
+    // The chooser's edit field shows its own background beside the prompt.
+    showPageOf(form.get(), form->ComboBox1);
+    QLineEdit *edit = form->ComboBox1->lineEdit();
+    const QImage field = edit->grab().toImage();
+    QCOMPARE(QColor(field.pixel(field.width() - 2, field.height() / 2)),
+             style::systemColour(style::SystemColour::InactiveCaptionText));
+}
+
+void tst_layout::bookCoverStretched_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Control &c : layoutTable)
+        if (c.kind == Kind::Picture && QByteArray(c.text) == "Book cover")
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2 x %3").arg(c.name).arg(c.width).arg(c.height)))
+                << QString::fromLatin1(c.name);
+}
+
+// Each control shows the whole cover stretched to its own rectangle, by the
+// nearest source pixel; checked against a scaling of the picture file read by
+// Qt's own reader.
+void tst_layout::bookCoverStretched()
+{
+    QFETCH(QString, name);
+    auto *image = find<TImage>(m_form.get(), name);
+    showPageOf(m_form.get(), image);
+    const QImage shown = image->grab().toImage();
+    QCOMPARE(shown.size(), image->size());
+
+    const QImage source(QStringLiteral(":/pictures/bookcover.jpg"));
+    QCOMPARE(source.size(), QSize(439, 390));
+    const Difference stretched = difference(shown, nearestScaled(source, image->size()));
+    QVERIFY2(
+        stretched.mean < 2 && stretched.farShare < 0.01,
+        qPrintable(QStringLiteral("mean %1, far %2").arg(stretched.mean).arg(stretched.farShare)));
+    // Much nearer to that than to a smoothed scaling (which would blur the
+    // cover's lettering).
+    const Difference smoothed = difference(
+        shown, source.scaled(image->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QVERIFY2(smoothed.mean > 3 * stretched.mean, qPrintable(QString::number(smoothed.mean)));
+    // Neither a crop of the picture nor the picture scaled for the other size.
+    const Difference cropped = difference(shown, source.copy(QRect(QPoint(0, 0), image->size())));
+    QVERIFY2(cropped.mean > 3 * stretched.mean + 4, qPrintable(QString::number(cropped.mean)));
+    const QSize other = image->size() == QSize(169, 169) ? QSize(145, 121) : QSize(169, 169);
+    const QImage otherScaled = nearestScaled(source, other).scaled(image->size());
+    const Difference wrong = difference(shown, otherScaled);
+    QVERIFY2(wrong.farShare > stretched.farShare, qPrintable(QString::number(wrong.farShare)));
+}
+
+void tst_layout::chooserChoice_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("mouse") << true;
+    QTest::newRow("keyboard") << false;
+}
+
+void tst_layout::chooserChoice()
+{
+    QFETCH(bool, mouse);
+    auto form = makeForm();
+    form->changepage(2);
+    QComboBox *box = form->ComboBox2;
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->currentIndex(), -1);
+
+    if (mouse) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    } else {
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    }
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    // All five items show at once.
+    QCOMPARE(list->model()->rowCount(), 5);
+    QVERIFY(list->visualRect(list->model()->index(4, 0)).bottom() <= list->viewport()->height());
+
+    const QModelIndex last = list->model()->index(4, 0);
+    if (mouse) {
+        // The list ignores a release that comes too soon after it opened.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+    } else {
+        for (int i = 0; i < 8 && list->currentIndex().row() != 4; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 4);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentIndex(), 4);
+    QCOMPARE(box->currentText(), "Quake4_5");
+    QCOMPARE(box->count(), 5);
+    // The other choosers are untouched, and the choice survives a page change.
+    QCOMPARE(form->ComboBox3->currentIndex(), -1);
+    form->changepage(0);
+    form->changepage(2);
+    QCOMPARE(box->currentIndex(), 4);
+}
+
+// The edit field takes typing, but the list never grows, even when the
+// typed text is confirmed the way a combo box would insert it.
+void tst_layout::typingAddsNoItem()
+{
+    auto form = makeForm();
+    form->changepage(2);
+    form->selectpage(form->TabSheet13);
+    QComboBox *box = form->ComboBox3;
+    QLineEdit *edit = box->lineEdit();
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus() || box->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, "Mirror_9");
+    QCOMPARE(edit->text(), "Mirror_9");
+    // Enter with the list closed belongs to the page's buttons; here the edit
+    // field gets it directly, which is where an inserting combo box adds.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    static_cast<QObject *>(edit)->event(&enter);
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->findText("Mirror_9"), -1);
+    QCOMPARE(box->itemText(4), "Mirror_5");
+    // The typed text stays across a page change.
+    form->changepage(0);
+    form->changepage(2);
+    QCOMPARE(edit->text(), "Mirror_9");
+}
+
+void tst_layout::textBoxes_data()
+{
+    addControlRows({Kind::TextBox});
+}
+
+// At start every box shows its first line and both of its scroll bars, a bar
+// disabled exactly when there is nothing to scroll.
+void tst_layout::textBoxes()
+{
+    QFETCH(QString, name);
+    auto *box = find<QTextEdit>(m_form.get(), name);
+    showPageOf(m_form.get(), box);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QCOMPARE(box->horizontalScrollBar()->value(), 0);
+    QCOMPARE(box->cursorForPosition(QPoint(2, 2)).blockNumber(), 0);
+    QCOMPARE(box->textCursor().position(), 0);
+    QVERIFY(!box->textCursor().hasSelection());
+    for (QScrollBar *bar : {box->verticalScrollBar(), box->horizontalScrollBar()}) {
+        QVERIFY(bar->isVisible());
+        QTRY_COMPARE(bar->isEnabled(), bar->maximum() > bar->minimum());
+    }
+    // Enter goes to the box, which does nothing with it.
+    const QString before = box->toPlainText();
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->toPlainText(), before);
+    QCOMPARE(QApplication::focusWidget(), box);
+}
+
+void tst_layout::scrollBarsFollowTheText()
+{
+    auto form = makeForm();
+    QTextEdit *box = form->RichEdit10;
+    showPageOf(form.get(), box);
+    box->setPlainText(QStringLiteral("one short line"));
+    QTRY_VERIFY(!box->verticalScrollBar()->isEnabled());
+    QVERIFY(!box->horizontalScrollBar()->isEnabled());
+    QVERIFY(box->verticalScrollBar()->isVisible() && box->horizontalScrollBar()->isVisible());
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << QStringLiteral("line %1").arg(i);
+    box->setPlainText(many.join('\n'));
+    QTRY_VERIFY(box->verticalScrollBar()->isEnabled());
+    QVERIFY(!box->horizontalScrollBar()->isEnabled());
+    box->setPlainText(QStringLiteral("back to one line"));
+    QTRY_VERIFY(!box->verticalScrollBar()->isEnabled());
+}
+
+void tst_layout::wrapping_data()
+{
+    addControlRows({Kind::TextBox});
+}
+
+// A line longer than the box wraps onto further rows, except on the
+// Introduction page, where it runs on and the horizontal bar reaches it.
+void tst_layout::wrapping()
+{
+    QFETCH(QString, name);
+    auto form = makeForm();
+    auto *box = find<QTextEdit>(form.get(), name);
+    showPageOf(form.get(), box);
+    const bool wraps = !(controlNamed(name).flags & NoWrap);
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    end.insertText(QStringLiteral("a line much longer than the box ").repeated(8));
+    const QTextBlock longLine = box->document()->lastBlock();
+    QTRY_VERIFY(longLine.layout()->lineCount() > 0);
+    QScrollBar *across = box->horizontalScrollBar();
+    if (wraps) {
+        QVERIFY(longLine.layout()->lineCount() > 1);
+        QCOMPARE(across->maximum(), 0);
+        QVERIFY(!across->isEnabled());
+    } else {
+        QCOMPARE(longLine.layout()->lineCount(), 1);
+        QTRY_VERIFY(across->maximum() > 0);
+        QVERIFY(across->isEnabled());
+        across->setValue(across->maximum());
+        // Scrolled right, the end of the long line is in view.
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        const QRect endRect = box->cursorRect(end);
+        QVERIFY(box->viewport()->rect().contains(endRect.center()));
+    }
+}
+
+void tst_layout::selectionWithoutFocus_data()
+{
+    addControlRows({Kind::TextBox});
+}
+
+// Grabs of a box with part of its text selected: with the focus the
+// selection shows; without it, it shows only on the Introduction page.
+void tst_layout::selectionWithoutFocus()
+{
+    QFETCH(QString, name);
+    auto form = makeForm();
+    auto *box = find<QTextEdit>(form.get(), name);
+    showPageOf(form.get(), box);
+    QWidget *elsewhere = form->PageControl1->tabBar();
+    const bool stays = controlNamed(name).flags & KeepSelection;
+
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QImage plain = box->viewport()->grab().toImage();
+
+    QTextCursor some(box->document());
+    some.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
+    some.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    box->setTextCursor(some);
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    const QImage focused = box->viewport()->grab().toImage();
+    QVERIFY(focused != plain);
+
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QVERIFY(box->textCursor().hasSelection());
+    const QImage unfocused = box->viewport()->grab().toImage();
+    QCOMPARE(unfocused != plain, stays);
+}
+
+void tst_layout::keepsScrollAndSelection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("elsewhere"); // page number to visit meanwhile
+    QTest::newRow("Introduction, long lines") << "RichEdit1" << 7;
+    QTest::newRow("Getting Started") << "RichEdit6" << 0;
+    QTest::newRow("framed box on a Demos sub-page") << "RichEdit7" << 4;
+    QTest::newRow("API sub-page") << "RichEdit20" << 2;
+}
+
+void tst_layout::keepsScrollAndSelection()
+{
+    QFETCH(QString, name);
+    QFETCH(int, elsewhere);
+    auto form = makeForm();
+    auto *box = find<QTextEdit>(form.get(), name);
+    showPageOf(form.get(), box);
+    // Enough text to scroll both ways.
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    for (int i = 0; i < 40; ++i)
+        end.insertText(QStringLiteral("\nfiller %1 ").arg(i) +
+                       (box->lineWrapMode() == QTextEdit::NoWrap ? QString(80, 'w') : QString()));
+    box->setFocus(Qt::MouseFocusReason);
+    QTextCursor some(box->document());
+    some.setPosition(5);
+    some.setPosition(40, QTextCursor::KeepAnchor);
+    box->setTextCursor(some);
+    QScrollBar *down = box->verticalScrollBar();
+    QTRY_VERIFY(down->maximum() > 20);
+    down->setValue(down->maximum() / 2);
+    const int across = box->horizontalScrollBar()->maximum() / 3;
+    box->horizontalScrollBar()->setValue(across);
+    const int value = down->value();
+
+    form->changepage(elsewhere);
+    QVERIFY(!box->isVisible());
+    showPageOf(form.get(), box);
+    QCOMPARE(down->value(), value);
+    QCOMPARE(box->horizontalScrollBar()->value(), across);
+    QCOMPARE(box->textCursor().anchor(), 5);
+    QCOMPARE(box->textCursor().position(), 40);
+}
+
+QTEST_MAIN(tst_layout)
+#include "tst_layout.moc"
