@@ -2,7 +2,9 @@
 // window: access keys, Enter and the default buttons, Tab order.
 #include "app/application.h"
 #include "app/windows.h"
+#include "picture/picture.h"
 #include "support/errorboxwatcher.h"
+#include "support/jpegfixture.h"
 #include "ui/about/Unit2.h"
 #include "ui/main/Unit3.h"
 #include "ui/main/menu.h"
@@ -62,6 +64,7 @@ void tst_menu::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_app = std::make_unique<TApplication>();
+    picture::registerStartupKinds();
     // An SDK root whose word processor and demos are the recorder, which
     // writes down how it was started.
     QVERIFY(m_sdk.isValid());
@@ -517,16 +520,22 @@ void tst_menu::quake3EnterCase()
     chooser->setCurrentIndex(1);
     QCOMPARE(pressedByEnter(chooser), "Button2");
 
-    ErrorBoxWatcher boxes; // the empty SDK has no screenshot: an error box
+    QDir(m_sdk.path()).mkpath("bmps");
+    QVERIFY(fixture::writeFile(m_sdk.filePath("bmps/quake3_2.jpg"),
+                               fixture::encodeJpeg(fixture::scenePattern(64, 48))));
+    ErrorBoxWatcher boxes;
     QTest::mouseClick(Form3->Button12, Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), 1);
-    Form2->show();
-    Form2->activateWindow();
+    QVERIFY(boxes.boxes().isEmpty());
+    QVERIFY(Form2->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), Form2);
     Form3->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), Form3);
     QCOMPARE(QApplication::focusWidget(), Form3->Button12);
+    Form2->hide();
     QCOMPARE(pressedByEnter(Form3->Button12), "Button12");
+    QVERIFY(Form2->isVisible());
+    QVERIFY(boxes.boxes().isEmpty());
+    Form2->hide();
 }
 
 void tst_menu::defaultFrameFollowsArming()
