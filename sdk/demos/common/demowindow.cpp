@@ -101,6 +101,14 @@ void DemoWindow::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+void showAsRequested(QWidget &window)
+{
+    if (qEnvironmentVariable("VOXTRA_SHOW_COMMAND") == QLatin1String("maximized"))
+        window.showMaximized();
+    else
+        window.show();
+}
+
 int runDemo(int argc, char **argv, const DemoInfo &info)
 {
     QApplication app(argc, argv);
@@ -121,13 +129,7 @@ int runDemo(int argc, char **argv, const DemoInfo &info)
     }
 
     DemoWindow window(info, std::move(world), std::max(0, frames));
-    const QString show = qEnvironmentVariable("VOXTRA_SHOW_COMMAND");
-    if (show == QLatin1String("maximized"))
-        window.showMaximized();
-    else if (show == QLatin1String("minimized"))
-        window.showMinimized();
-    else
-        window.show();
+    showAsRequested(window);
     const int status = app.exec();
 
     if (frames > 0 && !dump.isEmpty()) {

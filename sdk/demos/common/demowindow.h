@@ -41,6 +41,11 @@ private:
     int m_fpsFrames = 0;
 };
 
+// Shows the window as whoever started the demo asked: maximised when the
+// environment holds VOXTRA_SHOW_COMMAND=maximized (the tutorial's launcher
+// sets it), otherwise as a normal window.
+void showAsRequested(QWidget &window);
+
 // Runs a demo. The launcher asks for a maximised window by setting
 // VOXTRA_SHOW_COMMAND=maximized. VOXTRA_DEMO_FRAMES=N with VOXTRA_DEMO_DUMP=file
 // renders N frames, saves the last as it was shown, and ends; the tutorial
