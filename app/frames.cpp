@@ -14,7 +14,11 @@ void setSingleFixedFrame(QWidget *window, QSize client)
 
 void setDialogFixedFrame(QWidget *window, QSize client)
 {
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A plain window type with a dialog's buttons: Qt marks a Qt::Dialog
+    // without a parent as transient for the whole program (WM_TRANSIENT_FOR
+    // the client leader), and window managers that honour group transients
+    // then keep it above the main window, which must be able to come in front.
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(client);
 }

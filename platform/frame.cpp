@@ -45,8 +45,11 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
         return {};
 
     QMargins margins;
-    if (readExtents(c, w, extents, &margins))
+    if (readExtents(c, w, extents, &margins) && !margins.isNull())
         return margins;
+    // A window shown before keeps the extents the window manager set to 0
+    // when it let the window go; they say nothing of the next frame.
+    xcb_delete_property(c, w, extents);
 
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_client_message_event_t message;
