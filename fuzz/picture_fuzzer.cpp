@@ -1,0 +1,60 @@
+// libFuzzer target: any bytes as the file under a screenshot's name, loaded
+// and painted once at a deep screen and once at an 8-bit one.
+#include "app/failure.h"
+#include "picture/fuzzentry.h"
+#include "picture/jpegpicture.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+static_assert(picture::MaxDecodedBytes % MiB == 0);
+
+// The flags every run starts with; flags given on the command line come after
+// them and win. A single allocation beyond the decoder's bound is a finding, and
+// so is a process that grows beyond the bitmap and libjpeg's own arrays (each
+// at most the bound) plus AddressSanitizer's quarantine of freed memory and the
+// program itself. The largest header the bound admits takes about 4 s per
+// depth here, so an input that runs 30 s is a hang.
+std::vector<std::string> g_defaults{
+    "-malloc_limit_mb=" + std::to_string(picture::MaxDecodedBytes / MiB),
+    "-rss_limit_mb=" + std::to_string(4 * picture::MaxDecodedBytes / MiB),
+    "-timeout=30",
+};
+std::vector<char *> g_argv;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    g_argv.assign(*argv, *argv + 1);
+    for (std::string &flag : g_defaults)
+        g_argv.push_back(flag.data());
+    g_argv.insert(g_argv.end(), *argv + 1, *argv + *argc);
+    g_argv.push_back(nullptr);
+    *argc = int(g_argv.size()) - 1;
+    *argv = g_argv.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // Not copied: a read one byte past the input is caught at once.
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const int depth : {24, 8}) {
+        try {
+            picture::loadAndPaint(QStringLiteral("bmps\\quake3_1.jpg"), bytes, depth);
+        } catch (const Failure &) {
+            // The program's own refusal, which it shows in its error box.
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,117 @@
+// Replays the fuzzer's seed corpus and every input it has ever failed on
+// through the loader and the first paint, at a deep screen and an 8-bit one.
+// Under the sanitizer build a fault in any of them stops this test.
+#include "app/failure.h"
+#include "picture/fuzzentry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTest>
+
+#include <cstdio> // jpeglib.h needs FILE
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+QString jpegError(int code)
+{
+    return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+// What each input must end in: empty when it is drawn without a failure. A
+// file added to fuzz/corpus or fuzz/regressions needs its row here.
+QHash<QString, QString> expectedOutcomes()
+{
+    const QString drawn;
+    return {
+        {QStringLiteral("corpus/baseline.jpg"), drawn},
+        {QStringLiteral("corpus/baseline-444.jpg"), drawn},
+        {QStringLiteral("corpus/odd-size.jpg"), drawn},
+        {QStringLiteral("corpus/blocks.jpg"), drawn},
+        {QStringLiteral("corpus/progressive.jpg"), drawn},
+        {QStringLiteral("corpus/grey.jpg"), drawn},
+        {QStringLiteral("corpus/grey-progressive.jpg"), drawn},
+        {QStringLiteral("corpus/restart.jpg"), drawn},
+        {QStringLiteral("corpus/arithmetic.jpg"), drawn},
+        {QStringLiteral("corpus/arithmetic-progressive.jpg"), drawn},
+        {QStringLiteral("corpus/cmyk.jpg"), drawn},
+        {QStringLiteral("corpus/ycck.jpg"), drawn},
+        // Cut inside the scan data: warnings only, the rest comes out grey.
+        {QStringLiteral("corpus/cut-in-scan.jpg"), drawn},
+        {QStringLiteral("corpus/cut-in-progressive-scans.jpg"), drawn},
+        // Cut after the frame header: the end comes before any scan.
+        {QStringLiteral("corpus/cut-in-header.jpg"), jpegError(JERR_SOF_NO_SOS)},
+        {QStringLiteral("corpus/oversized.jpg"), QStringLiteral("Out of memory")},
+        {QStringLiteral("corpus/not-a-picture.jpg"), jpegError(JERR_NO_SOI)},
+    };
+}
+
+} // namespace
+
+class tst_fuzzfindings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyInputHasAnOutcome();
+    void replay_data();
+    void replay();
+};
+
+void tst_fuzzfindings::everyInputHasAnOutcome()
+{
+    const QDir root(QStringLiteral(VOXTRA_FUZZ_DIR));
+    const QHash<QString, QString> outcomes = expectedOutcomes();
+    int seeds = 0;
+    for (const QString &folder : {QStringLiteral("corpus"), QStringLiteral("regressions")}) {
+        const QStringList names = QDir(root.filePath(folder)).entryList(QDir::Files);
+        for (const QString &name : names) {
+            if (name == QLatin1String("README.md"))
+                continue;
+            const QString key = folder + QLatin1Char('/') + name;
+            QVERIFY2(outcomes.contains(key), qPrintable(key + QStringLiteral(" has no outcome")));
+            seeds += folder == QLatin1String("corpus");
+        }
+    }
+    // The corpus is generated; an empty folder means it was not committed.
+    QVERIFY(seeds > 0);
+    for (auto row = outcomes.cbegin(); row != outcomes.cend(); ++row)
+        QVERIFY2(QFile::exists(root.filePath(row.key())), qPrintable(row.key() + " is missing"));
+}
+
+void tst_fuzzfindings::replay_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("outcome");
+    const QHash<QString, QString> outcomes = expectedOutcomes();
+    QStringList files = outcomes.keys();
+    files.sort();
+    for (const QString &file : files) {
+        for (const int depth : {24, 8}) {
+            QTest::addRow("%s at %d bits", qPrintable(file), depth)
+                << file << depth << outcomes.value(file);
+        }
+    }
+}
+
+void tst_fuzzfindings::replay()
+{
+    QFETCH(QString, file);
+    QFETCH(int, depth);
+    QFETCH(QString, outcome);
+    QFile input(QDir(QStringLiteral(VOXTRA_FUZZ_DIR)).filePath(file));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray bytes = input.readAll();
+
+    QString failure;
+    try {
+        picture::loadAndPaint(QStringLiteral("bmps\\quake3_1.jpg"), bytes, depth);
+    } catch (const Failure &f) {
+        failure = f.message();
+    }
+    QCOMPARE(failure, outcome);
+}
+
+QTEST_GUILESS_MAIN(tst_fuzzfindings)
+#include "tst_fuzzfindings.moc"
