@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -81,9 +82,27 @@ QFont buttonFont()
     return pixelFont("Arial Black", 11, QFont::Normal);
 }
 
+namespace {
+// A page text box takes Enter itself: being read-only, nothing happens.
+class SwallowEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+} // namespace
+
 void applyPageTextBox(QTextEdit *box, TextBoxOptions options)
 {
+    box->installEventFilter(new SwallowEnter(box));
+    box->setFocusPolicy(Qt::StrongFocus);
     box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setAcceptRichText(false);
     box->setUndoRedoEnabled(false);
     box->setTabChangesFocus(true);

@@ -5,26 +5,11 @@
 #include "content/style.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
 
 TAbout *About = nullptr;
-
-namespace {
-class SwallowEnter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-};
-} // namespace
 
 TAbout::TAbout(QWidget *parent)
     : QWidget(parent)
@@ -49,9 +34,6 @@ TAbout::TAbout(QWidget *parent)
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(8, 8, 369, 217);
     style::applyPageTextBox(RichEdit1, {false, true});
-    RichEdit1->setFocusPolicy(Qt::StrongFocus);
-    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    RichEdit1->installEventFilter(new SwallowEnter(RichEdit1));
     QFile text(QStringLiteral(":/text/About.txt"));
     if (text.open(QIODevice::ReadOnly))
         style::setPageText(RichEdit1, QString::fromUtf8(text.readAll()));

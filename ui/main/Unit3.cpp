@@ -97,19 +97,6 @@ QString pageText(const char *box)
     return QString::fromUtf8(file.readAll());
 }
 
-// A text box on the pages swallows Enter: it is read-only, so nothing happens.
-class SwallowEnter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-};
-
 QTabWidget *owningPageControl(QWidget *page)
 {
     for (QWidget *w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget())
@@ -201,7 +188,6 @@ void TForm3::buildControls()
     client->setFixedSize(642, 490);
     setCentralWidget(client);
 
-    static SwallowEnter swallowEnter;
     QHash<QString, QWidget *> made;
     made.insert(QString(), client);
     // Focus order, page by page: each container's controls by their focus
@@ -273,9 +259,6 @@ void TForm3::buildControls()
             box->setObjectName(QLatin1String(boxName));
             style::applyPageTextBox(
                 box, {!(row.flags & layout::NoWordWrap), bool(row.flags & layout::KeepSelection)});
-            box->setFocusPolicy(Qt::StrongFocus);
-            box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            box->installEventFilter(&swallowEnter);
             style::setPageText(box, pageText(boxName));
             box->setGeometry(boxRect);
             if (row.kind == layout::Kind::FramedText)
