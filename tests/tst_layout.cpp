@@ -484,6 +484,10 @@ void tst_layout::controls()
         QVERIFY(button);
         QCOMPARE(button->text(), QLatin1String(row.text));
         QVERIFY(button->icon().isNull());
+        // Declared default; with the focus on the tab strip, as at start, every
+        // button shows the default frame.
+        QVERIFY(QApplication::focusWidget() == form->PageControl1->tabBar());
+        QVERIFY(button->isDefault());
         const QFont font = button->font();
         QCOMPARE(font.family(), "Arial Black");
         QCOMPARE(font.pixelSize(), 11);
