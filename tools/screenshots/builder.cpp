@@ -166,7 +166,8 @@ struct PlaceKey {
 struct PlaceHash {
     std::size_t operator()(const PlaceKey &k) const
     {
-        return std::hash<std::int64_t>()(k.a * 1000003 ^ k.b);
+        // Unsigned, so that the product wraps instead of overflowing.
+        return std::hash<std::uint64_t>()(std::uint64_t(k.a) * 1000003u ^ std::uint64_t(k.b));
     }
 };
 PlaceKey placeKey(Vec3 p, Vec3 n)
