@@ -7,33 +7,52 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-static_assert(picture::MaxDecodedBytes % MiB == 0);
 
 // The flags every run starts with; flags given on the command line come after
-// them and win. A single allocation beyond the decoder's bound is a finding, and
-// so is a process that grows beyond the bitmap and libjpeg's own arrays (each
-// at most the bound) plus AddressSanitizer's quarantine of freed memory and the
-// program itself. The largest header the bound admits takes about 4 s per
-// depth here, so an input that runs 30 s is a hang.
+// them and win. A process that grows beyond the bitmap and libjpeg's own
+// arrays (each at most the bound) plus AddressSanitizer's quarantine of freed
+// memory and the program itself is a finding. The largest header the bound
+// admits takes about 4 s per depth here, so an input that runs 30 s is a hang.
 std::vector<std::string> g_defaults{
-    "-malloc_limit_mb=" + std::to_string(picture::MaxDecodedBytes / MiB),
     "-rss_limit_mb=" + std::to_string(4 * picture::MaxDecodedBytes / MiB),
     "-timeout=30",
 };
 std::vector<char *> g_argv;
+bool g_inTarget = false; // the fuzzer's own allocations are not checked
+
+// A single allocation beyond the decoder's bound is a finding, to the byte:
+// libFuzzer's own -malloc_limit_mb counts whole MiB and also stops at a block of
+// exactly the bound, which the decoder allows.
+void checkAllocation(const volatile void *, std::size_t size)
+{
+    if (g_inTarget && size > std::size_t(picture::MaxDecodedBytes)) {
+        std::fprintf(stderr,
+                     "==ERROR: allocation of %zu bytes, beyond the decoder's bound of %lld\n", size,
+                     static_cast<long long>(picture::MaxDecodedBytes));
+        __sanitizer_print_stack_trace();
+        std::abort();
+    }
+}
+void ignoreFree(const volatile void *) {}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    __sanitizer_install_malloc_and_free_hooks(checkAllocation, ignoreFree);
     g_argv.assign(*argv, *argv + 1);
     for (std::string &flag : g_defaults)
         g_argv.push_back(flag.data());
@@ -49,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Not copied: a read one byte past the input is caught at once.
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    g_inTarget = true;
     for (const int depth : {24, 8}) {
         try {
             picture::loadAndPaint(QStringLiteral("bmps\\quake3_1.jpg"), bytes, depth);
@@ -56,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // The program's own refusal, which it shows in its error box.
         }
     }
+    g_inTarget = false;
     return 0;
 }

@@ -20,11 +20,23 @@ QString jpegError(int code)
     return QStringLiteral("JPEG error #%1").arg(code);
 }
 
-// What each input must end in: empty when it is drawn without a failure. A
-// file added to fuzz/corpus or fuzz/regressions needs its row here.
-QHash<QString, QString> expectedOutcomes()
+// What an input must end in at a deep screen and at an 8-bit one: empty when
+// it is drawn without a failure.
+struct Outcome {
+    QString deep;
+    QString eightBit;
+};
+
+Outcome both(const QString &outcome)
 {
-    const QString drawn;
+    return {outcome, outcome};
+}
+
+// Every input's outcome. A file added to fuzz/corpus or fuzz/regressions needs
+// its row here.
+QHash<QString, Outcome> expectedOutcomes()
+{
+    const Outcome drawn = both(QString());
     return {
         {QStringLiteral("corpus/baseline.jpg"), drawn},
         {QStringLiteral("corpus/baseline-444.jpg"), drawn},
@@ -42,9 +54,15 @@ QHash<QString, QString> expectedOutcomes()
         {QStringLiteral("corpus/cut-in-scan.jpg"), drawn},
         {QStringLiteral("corpus/cut-in-progressive-scans.jpg"), drawn},
         // Cut after the frame header: the end comes before any scan.
-        {QStringLiteral("corpus/cut-in-header.jpg"), jpegError(JERR_SOF_NO_SOS)},
-        {QStringLiteral("corpus/oversized.jpg"), QStringLiteral("Out of memory")},
-        {QStringLiteral("corpus/not-a-picture.jpg"), jpegError(JERR_NO_SOI)},
+        {QStringLiteral("corpus/cut-in-header.jpg"), both(jpegError(JERR_SOF_NO_SOS))},
+        {QStringLiteral("corpus/oversized.jpg"), both(QStringLiteral("Out of memory"))},
+        {QStringLiteral("corpus/not-a-picture.jpg"), both(jpegError(JERR_NO_SOI))},
+        // A colour frame whose 24-bit bitmap takes exactly the decoder's bound,
+        // which the fuzzer once took for an allocation beyond it. Deep, the
+        // bitmap is made and the scan's bad table stops the decode; at 8 bits
+        // the quantiser's whole-picture buffer does not fit beside the bitmap.
+        {QStringLiteral("regressions/bitmap-at-the-bound.jpg"),
+         {jpegError(JERR_BAD_HUFF_TABLE), jpegError(JERR_NO_BACKING_STORE)}},
     };
 }
 
@@ -61,7 +79,7 @@ private Q_SLOTS:
 void tst_fuzzfindings::everyInputHasAnOutcome()
 {
     const QDir root(QStringLiteral(VOXTRA_FUZZ_DIR));
-    const QHash<QString, QString> outcomes = expectedOutcomes();
+    const QHash<QString, Outcome> outcomes = expectedOutcomes();
     int seeds = 0;
     for (const QString &folder : {QStringLiteral("corpus"), QStringLiteral("regressions")}) {
         const QStringList names = QDir(root.filePath(folder)).entryList(QDir::Files);
@@ -84,13 +102,14 @@ void tst_fuzzfindings::replay_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("outcome");
-    const QHash<QString, QString> outcomes = expectedOutcomes();
+    const QHash<QString, Outcome> outcomes = expectedOutcomes();
     QStringList files = outcomes.keys();
     files.sort();
     for (const QString &file : files) {
         for (const int depth : {24, 8}) {
+            const Outcome outcome = outcomes.value(file);
             QTest::addRow("%s at %d bits", qPrintable(file), depth)
-                << file << depth << outcomes.value(file);
+                << file << depth << (depth > 8 ? outcome.deep : outcome.eightBit);
         }
     }
 }
