@@ -1,6 +1,7 @@
 #include "picture/file.h"
 
 #include "app/failure.h"
+#include "platform/system.h"
 
 #include <QFile>
 
@@ -28,8 +29,7 @@ QByteArray readAll(const QString &path, const QString &shownPath)
 
 QString nativePath(const QString &path)
 {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString native = platform::systemPath(path);
     // QFile takes a leading ":" as a resource; a file path never means one.
     if (native.startsWith(QLatin1Char(':')))
         native.prepend(QLatin1String("./"));

@@ -26,12 +26,6 @@ constexpr char PlatformFolderFromBin[] = "/../libexec/voxtra-tutorial";
 
 constexpr char ShowCommandVariable[] = "VOXTRA_SHOW_COMMAND";
 
-QString toSystemPath(QString path)
-{
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
-}
-
 // The current directory as the system spells it, byte for byte; empty when the
 // system cannot tell it.
 QByteArray nativeCurrentDirectory()
@@ -123,6 +117,12 @@ QString windowsDirectory()
     return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 
+QString systemPath(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
 QString currentDirectory()
 {
     return QFile::decodeName(nativeCurrentDirectory());
@@ -130,7 +130,7 @@ QString currentDirectory()
 
 void setCurrentDirectory(const QString &path)
 {
-    QDir::setCurrent(toSystemPath(path));
+    QDir::setCurrent(systemPath(path));
 }
 
 SavedCurrentDirectory::SavedCurrentDirectory()
@@ -152,7 +152,7 @@ bool startProgram(const QString &commandLine, ShowCommand show)
 {
     const qsizetype blank = commandLine.indexOf(QLatin1Char(' '));
     const QString program =
-        findProgram(toSystemPath(blank < 0 ? commandLine : commandLine.left(blank)));
+        findProgram(systemPath(blank < 0 ? commandLine : commandLine.left(blank)));
     if (program.isEmpty())
         return false;
 

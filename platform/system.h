@@ -15,6 +15,10 @@ namespace platform {
 // is an unrelated program.
 QString windowsDirectory();
 
+// A path the tutorial composes, with "\" between its parts, as the system
+// takes it: each "\" becomes "/" and nothing else changes.
+QString systemPath(QString path);
+
 // The process's current directory as a whole path; empty when the system cannot
 // tell it (the directory was removed, or its path is too long).
 QString currentDirectory();
