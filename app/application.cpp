@@ -60,11 +60,15 @@ void TApplication::HandleException(std::exception_ptr failure)
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
 
-    QMessageBox box(QMessageBox::Critical, m_title, errorBoxText(failureMessage(failure)),
-                    QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    {
+        QMessageBox box(QMessageBox::Critical, m_title, errorBoxText(failureMessage(failure)),
+                        QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("ErrorBox"));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+    // The box's window is gone before the activation is asked for, so the
+    // window manager cannot hand the activation back to it.
 
     if (active) {
         active->activateWindow();
