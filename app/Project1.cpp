@@ -1,6 +1,6 @@
 // The program entry of the tutorial.
-#include "app/application.h"
 #include "app/windows.h"
+#include "core/application.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #include "app/windows.h"
 
-#include "app/application.h"
-#include "content/style.h"
+#include "core/application.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
 

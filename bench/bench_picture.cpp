@@ -1,11 +1,11 @@
 // What a screenshot costs: load plus first paint in the viewer beside a bare
 // libjpeg decode of the same bytes with the same parameters, the viewer's
 // repaint of a big picture, and the memory held over many requests.
-#include "app/application.h"
-#include "picture/image.h"
+#include "core/application.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "support/jpegfixture.h"
+#include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
 

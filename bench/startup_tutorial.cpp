@@ -1,7 +1,7 @@
 // The tutorial as its program entry starts it, with an application object
 // that reports the main window's first completed paint and then quits.
-#include "app/application.h"
 #include "app/windows.h"
+#include "core/application.h"
 #include "firstpaint.h"
 #include "ui/main/Unit3.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as the file under a screenshot's name, loaded
 // and painted once at a deep screen and once at an 8-bit one.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/fuzzentry.h"
 #include "picture/jpegpicture.h"
 

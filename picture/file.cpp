@@ -1,6 +1,6 @@
 #include "picture/file.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "platform/system.h"
 
 #include <QFile>

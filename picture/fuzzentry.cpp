@@ -1,6 +1,6 @@
 #include "picture/fuzzentry.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/kinds.h"
 #include "picture/picture.h"
 

@@ -1,6 +1,6 @@
 #include "picture/jpegpicture.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/kinds.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "picture/picture.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/file.h"
 #include "picture/kinds.h"
 

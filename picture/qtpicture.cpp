@@ -1,5 +1,5 @@
 // Bitmaps and icons, read at load by Qt's own image readers.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/jpegpicture.h"
 #include "picture/kinds.h"
 

@@ -1,5 +1,5 @@
 # tst_demoscene tests the demos' scene code, a library of the sample SDK that
-# voxtra_core does not hold, and the demos' window, which each demo compiles
+# the tutorial's libraries do not hold, and the demos' window, which each demo compiles
 # in itself.
 if(TARGET tst_demoscene)
   target_sources(tst_demoscene PRIVATE ${PROJECT_SOURCE_DIR}/sdk/demos/common/demowindow.cpp)

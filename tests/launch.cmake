@@ -3,7 +3,7 @@
 # that exits before the program it started.
 add_executable(launch_recorder launch/recorder.cpp)
 add_executable(launch_tutorial launch/tutorial.cpp)
-target_link_libraries(launch_tutorial PRIVATE voxtra_core)
+target_link_libraries(launch_tutorial PRIVATE voxtra_launch)
 set_target_properties(launch_recorder launch_tutorial PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/launch)
 

@@ -1,7 +1,7 @@
 // The About dialog: its frame, controls and text, and how it is shown and
 // hidden while the tutorial window stays usable.
-#include "content/style.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Replays the fuzzer's seed corpus and every input it has ever failed on
 // through the loader and the first paint, at a deep screen and an 8-bit one.
 // Under the sanitizer build a fault in any of them stops this test.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/fuzzentry.h"
 
 #include <QDir>

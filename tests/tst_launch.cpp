@@ -1,6 +1,6 @@
 // Opening documents, starting demos and the platform calls beneath them, with
 // real child processes: a recorder program stands in for whatever is started.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "launch/launch.h"
 #include "platform/system.h"
 

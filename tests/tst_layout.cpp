@@ -1,7 +1,7 @@
 // The tutorial window as it is built: every control on its page, at its place,
 // in its style and focus order, and what the window looks like on screen.
-#include "content/style.h"
-#include "picture/image.h"
+#include "ui/controls/image.h"
+#include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
 
 #include <QAbstractItemView>

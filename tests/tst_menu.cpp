@@ -1,7 +1,7 @@
 // The main menu, the command table and the keyboard rules of the tutorial
 // window: access keys, Enter and the default buttons, Tab order.
-#include "app/application.h"
 #include "app/windows.h"
+#include "core/application.h"
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"

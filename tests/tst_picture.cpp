@@ -1,6 +1,6 @@
 // The picture loader and the libjpeg decoder: kinds, opening, header, the
 // decode on first draw and its failures.
-#include "app/failure.h"
+#include "core/failure.h"
 #include "picture/jpegpicture.h"
 #include "picture/kinds.h"
 #include "picture/picture.h"

@@ -1,5 +1,5 @@
 // The shell's arithmetic and the menu's access-key rule.
-#include "app/rules.h"
+#include "core/rules.h"
 #include "ui/main/menu.h"
 
 #include <QTest>

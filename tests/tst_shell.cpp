@@ -1,8 +1,8 @@
 // The application shell: the window set, closing and ending, and failures
 // that leave a handler.
-#include "app/application.h"
-#include "app/failure.h"
 #include "app/windows.h"
+#include "core/application.h"
+#include "core/failure.h"
 #include "platform/startrequest.h"
 #include "support/errorboxwatcher.h"
 #include "ui/about/Unit2.h"

@@ -1,12 +1,12 @@
 // Long runs of the two requests that reach outside the program: screenshot
 // requests must not make the program grow, demo starts must leave no zombie,
 // no descriptor and no changed working directory behind.
-#include "app/application.h"
+#include "core/application.h"
 #include "launch/launch.h"
-#include "picture/image.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "support/jpegfixture.h"
+#include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
 

@@ -1,11 +1,11 @@
 // The viewer on a screen of device pixel ratio 2: the 700 x 500 picture area
 // covers 1400 x 1000 screen pixels, each taking the nearest picture pixel.
-#include "app/application.h"
-#include "picture/image.h"
+#include "core/application.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
 

@@ -1,9 +1,9 @@
 // The About dialog under a real window manager: a fixed frame of its own,
 // not kept above the main window, left where the user moved it, and hidden
 // (not destroyed) by the window manager's close.
-#include "app/application.h"
-#include "content/style.h"
+#include "core/application.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Under a real window manager: each window's outer frame is centred on the
 // screen from the first moment it is seen, and the main window never moves.
-#include "app/application.h"
 #include "app/windows.h"
+#include "core/application.h"
 #include "ui/about/Unit2.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"

@@ -1,7 +1,7 @@
 // The program as ./run starts it, in the sample SDK under a real window
 // manager: every chooser shows its screenshots without an error box.
-#include "app/application.h"
 #include "app/windows.h"
+#include "core/application.h"
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "ui/main/Unit3.h"

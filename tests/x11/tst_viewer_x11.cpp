@@ -1,12 +1,12 @@
 // The viewer's states under a real window manager: centred when it comes up,
 // left where the user put it and raised on the next request, left behind and
 // unchanged when a load fails, left minimised, centred again after a close.
-#include "app/application.h"
 #include "app/windows.h"
-#include "picture/image.h"
+#include "core/application.h"
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "ui/controls/image.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"

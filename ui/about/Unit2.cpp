@@ -1,8 +1,8 @@
 #include "ui/about/Unit2.h"
 
-#include "app/application.h"
-#include "app/frames.h"
-#include "content/style.h"
+#include "core/application.h"
+#include "core/frames.h"
+#include "ui/controls/style.h"
 
 #include <QFile>
 #include <QPushButton>

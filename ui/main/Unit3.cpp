@@ -1,12 +1,12 @@
 #include "ui/main/Unit3.h"
 
-#include "app/application.h"
-#include "app/frames.h"
 #include "content/layout.h"
-#include "content/style.h"
+#include "core/application.h"
+#include "core/frames.h"
 #include "launch/launch.h"
-#include "picture/image.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/image.h"
+#include "ui/controls/style.h"
 #include "ui/main/menu.h"
 #include "ui/viewer/catalogue.h"
 

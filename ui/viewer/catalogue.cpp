@@ -1,6 +1,6 @@
 #include "ui/viewer/catalogue.h"
 
-#include "app/application.h"
+#include "core/application.h"
 #include "ui/viewer/viewer.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/viewer/viewer.h"
 
-#include "app/application.h"
-#include "app/frames.h"
-#include "content/style.h"
-#include "picture/image.h"
+#include "core/application.h"
+#include "core/frames.h"
+#include "ui/controls/image.h"
+#include "ui/controls/style.h"
 
 #include <QShowEvent>
 

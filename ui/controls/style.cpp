@@ -1,4 +1,4 @@
-#include "content/style.h"
+#include "ui/controls/style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

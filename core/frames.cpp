@@ -1,4 +1,4 @@
-#include "app/frames.h"
+#include "core/frames.h"
 
 #include <QWidget>
 

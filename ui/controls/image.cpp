@@ -1,6 +1,6 @@
-#include "picture/image.h"
+#include "ui/controls/image.h"
 
-#include "app/application.h"
+#include "core/application.h"
 
 #include <QPainter>
 

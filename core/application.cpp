@@ -1,7 +1,7 @@
-#include "app/application.h"
+#include "core/application.h"
 
-#include "app/failure.h"
-#include "app/rules.h"
+#include "core/failure.h"
+#include "core/rules.h"
 #include "platform/frame.h"
 
 #include <QApplication>
