@@ -58,6 +58,8 @@ int main(int argc, char *argv[])
         {"cut-in-header.jpg", baseline.left(scanStart / 2)},
         {"oversized.jpg", fixture::withFrameSize(baseline, 65500, 65500)},
         {"not-a-picture.jpg", QByteArrayLiteral("This is not a picture.\n")},
+        // One scan repeated beyond the decoder's scan limit.
+        {"many-scans.jpg", fixture::scanBomb(QSize(48, 32), 200)},
     };
     for (const auto &[name, bytes] : seeds) {
         if (bytes.isEmpty() || !fixture::writeFile(folder.filePath(QLatin1String(name)), bytes)) {

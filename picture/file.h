@@ -10,9 +10,15 @@ namespace picture {
 // their separator, which Linux knows as "/"; nothing else changes.
 QString nativePath(const QString &path);
 
+// The largest picture file the loader reads: no JPEG file whose bitmap fits
+// the decoder's bound (picture::MaxDecodedBytes) comes near it.
+inline constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+
 // Reads the whole existing file at path (relative to the working directory)
-// for reading only. Throws Failure "Cannot open file %s" with the path exactly
-// as passed when it cannot be opened.
+// for reading only, in one pass. Throws Failure "Cannot open file %s" with the
+// path exactly as passed when it cannot be opened or is not a regular file (a
+// FIFO, a device, a folder), and "Out of memory" for a file larger than
+// MaxFileBytes, before reading any of it.
 QByteArray readWholeFile(const QString &path);
 
 // Reads a resource compiled into the program (":/..."); throws the same

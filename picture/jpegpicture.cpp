@@ -36,6 +36,20 @@ struct ErrorManager {
     int code = 0;
 };
 
+// Every scan of a multi-scan file walks the whole coefficient buffer again,
+// and a file may repeat a scan of a few bytes as often as it likes. No encoder
+// writes more than a few dozen scans (libjpeg's progressive script has 10);
+// beyond this many the decode ends as a bad progression, through the library's
+// own error path, before the work becomes a freeze.
+void limitScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    const auto dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > MaxScans)
+        ERREXIT4(dinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
+}
+
 void leaveLibrary(j_common_ptr cinfo)
 {
     auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
@@ -79,6 +93,9 @@ public:
                 &m_cinfo); // the destructor does not run for a failed constructor
             throw;
         }
+        // After the create, which clears everything but the error manager.
+        m_progress.progress_monitor = limitScans;
+        m_cinfo.progress = &m_progress;
     }
     ~Decompressor() { jpeg_destroy_decompress(&m_cinfo); }
     Decompressor(const Decompressor &) = delete;
@@ -97,6 +114,7 @@ public:
 private:
     jpeg_decompress_struct m_cinfo;
     ErrorManager m_errors;
+    jpeg_progress_mgr m_progress{};
 };
 
 // A memory source over the bytes, then the markers up to the first scan.

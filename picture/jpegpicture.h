@@ -15,6 +15,11 @@ namespace picture {
 // same default limit.
 inline constexpr qint64 MaxDecodedBytes = qint64(256) * 1024 * 1024;
 
+// The most scans a file may have before its decode ends in "JPEG error #%d"
+// with libjpeg's code for a bad progression (JERR_BAD_PROGRESSION). A repeated
+// scan costs a pass over every block, about 10 ms at 8000 x 8000.
+inline constexpr int MaxScans = 100;
+
 class JpegPicture final : public Picture {
 public:
     // Keeps the bytes; parses the header when there is at least one byte.

@@ -209,6 +209,30 @@ qsizetype scanDataOffset(const QByteArray &jpeg)
     return -1;
 }
 
+QByteArray scanBomb(QSize size, int copies)
+{
+    QImage flat(size, QImage::Format_Grayscale8);
+    flat.fill(128);
+    const QByteArray jpeg = encodeJpeg(flat, {.colour = JpegColour::Grey, .progressive = true});
+    // The second scan is the first AC one (libjpeg's script starts with DC);
+    // it runs from its SOS marker to the next marker that is not a stuffed
+    // 0xFF or a restart.
+    const qsizetype first = jpeg.indexOf(QByteArrayLiteral("\xFF\xDA"));
+    const qsizetype start = jpeg.indexOf(QByteArrayLiteral("\xFF\xDA"), first + 2);
+    if (first < 0 || start < 0)
+        return {};
+    qsizetype end = start + 2;
+    end += (static_cast<unsigned char>(jpeg[end]) << 8) | static_cast<unsigned char>(jpeg[end + 1]);
+    for (; end + 1 < jpeg.size(); ++end) {
+        const auto next = static_cast<unsigned char>(jpeg[end + 1]);
+        if (static_cast<unsigned char>(jpeg[end]) == 0xFF && next != 0 &&
+            (next < 0xD0 || next > 0xD7))
+            break;
+    }
+    const QByteArray scan = jpeg.mid(start, end - start);
+    return jpeg.left(end) + scan.repeated(copies - 1) + jpeg.mid(end);
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

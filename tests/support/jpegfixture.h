@@ -38,6 +38,12 @@ QByteArray withFrameSize(QByteArray jpeg, int width, int height);
 // Offset of the first byte of the first scan's compressed data.
 qsizetype scanDataOffset(const QByteArray &jpeg);
 
+// A progressive grey picture of one flat colour, size pixels, whose first AC
+// scan comes copies times in a row: each copy is a few bytes of end-of-band
+// runs, and each makes the decoder walk every block again. libjpeg's grey
+// script has six scans, so the file has copies + 5.
+QByteArray scanBomb(QSize size, int copies);
+
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace fixture
