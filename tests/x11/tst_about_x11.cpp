@@ -2,6 +2,7 @@
 // not kept above the main window, left where the user moved it, and hidden
 // (not destroyed) by the window manager's close.
 #include "core/application.h"
+#include "support/x11.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -9,94 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTest>
-#include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
 
+using namespace x11;
+
 namespace {
-
-xcb_connection_t *connection()
-{
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_window_t root()
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-}
-
-xcb_atom_t atom(const char *name)
-{
-    auto cookie = xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(connection(), cookie, nullptr), &free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// A 32-bit list property (atoms, windows, cardinals); empty when absent.
-QList<quint32> listProperty(xcb_window_t window, const char *name)
-{
-    auto cookie =
-        xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-        xcb_get_property_reply(connection(), cookie, nullptr), &free);
-    QList<quint32> values;
-    if (!reply || reply->format != 32)
-        return values;
-    const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
-        values << data[i];
-    return values;
-}
-
-// A request to the window manager, as a pager or the user's own tools send it.
-void askWindowManager(xcb_window_t window, const char *type, QList<quint32> data)
-{
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(type);
-    for (int i = 0; i < data.size() && i < 5; ++i)
-        event.data.data32[i] = data[i];
-    xcb_send_event(connection(), 0, root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(connection());
-}
-
-constexpr quint32 FromUser = 2; // EWMH source indication: a pager, that is the user
-
-xcb_window_t id(QWidget *w)
-{
-    return xcb_window_t(w->winId());
-}
-
-// The outer frame's top-left on the screen, asked of the X server.
-QPoint frameOrigin(QWidget *w)
-{
-    auto cookie = xcb_translate_coordinates(connection(), id(w), root(), 0, 0);
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> reply(
-        xcb_translate_coordinates_reply(connection(), cookie, nullptr), &free);
-    const QList<quint32> extents = listProperty(id(w), "_NET_FRAME_EXTENTS");
-    if (!reply || extents.size() != 4)
-        return {-1, -1};
-    return {reply->dst_x - int(extents[0]), reply->dst_y - int(extents[2])};
-}
-
-QPoint centredFrame(QWidget *w)
-{
-    const QList<quint32> extents = listProperty(id(w), "_NET_FRAME_EXTENTS");
-    const QSize outer = w->size() + QSize(int(extents.value(0) + extents.value(1)),
-                                          int(extents.value(2) + extents.value(3)));
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
-}
 
 // Stacking from bottom to top, as the window manager keeps it.
 int stackPlace(QWidget *w)
@@ -136,7 +56,7 @@ void tst_about_x11::initTestCase()
     m_app = std::make_unique<TApplication>();
     Form3 = new TForm3;
     Form3->show();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
     About = new TAbout;
 }
 
@@ -151,20 +71,22 @@ void tst_about_x11::cleanupTestCase()
 void tst_about_x11::init()
 {
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
 }
 
 void tst_about_x11::cleanup()
 {
     About->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(About), Deadline);
 }
 
+// Shown from hidden: active, framed, and its frame centred on the screen.
 void tst_about_x11::showAndWait()
 {
     showFromMenu();
-    QVERIFY(QTest::qWaitForWindowActive(About));
-    QTRY_COMPARE(listProperty(id(About), "_NET_FRAME_EXTENTS").size(), 4);
-    QTRY_COMPARE(frameOrigin(About), About->frameGeometry().topLeft());
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(About), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(!frameExtents(About).isNull(), Deadline);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOrigin(About), centredFrame(About), Deadline);
 }
 
 void tst_about_x11::fixedFrameOfItsOwn()
@@ -174,7 +96,8 @@ void tst_about_x11::fixedFrameOfItsOwn()
     // for the program as a whole.
     QVERIFY(listProperty(id(About), "WM_TRANSIENT_FOR").isEmpty());
     QList<quint32> allowed;
-    QTRY_VERIFY(!(allowed = listProperty(id(About), "_NET_WM_ALLOWED_ACTIONS")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(allowed = listProperty(id(About), "_NET_WM_ALLOWED_ACTIONS")).isEmpty(), Deadline);
     QVERIFY(allowed.contains(atom("_NET_WM_ACTION_CLOSE")));
     QVERIFY(allowed.contains(atom("_NET_WM_ACTION_MOVE")));
     QVERIFY(!allowed.contains(atom("_NET_WM_ACTION_RESIZE")));
@@ -188,14 +111,14 @@ void tst_about_x11::fixedFrameOfItsOwn()
 void tst_about_x11::mainWindowComesInFront()
 {
     showAndWait();
-    QTRY_VERIFY(stackPlace(About) > stackPlace(Form3));
+    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(About) > stackPlace(Form3), Deadline);
     askWindowManager(id(Form3), "_NET_ACTIVE_WINDOW", {FromUser, XCB_CURRENT_TIME, 0});
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
-    QTRY_VERIFY(stackPlace(Form3) > stackPlace(About));
-    QVERIFY(About->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(Form3) > stackPlace(About), Deadline);
+    QVERIFY(isViewable(About));
     showFromMenu();
-    QVERIFY(QTest::qWaitForWindowActive(About));
-    QTRY_VERIFY(stackPlace(About) > stackPlace(Form3));
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(About), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(About) > stackPlace(Form3), Deadline);
 }
 
 void tst_about_x11::staysWhereTheUserMovedIt()
@@ -205,18 +128,16 @@ void tst_about_x11::staysWhereTheUserMovedIt()
     QCOMPARE(frameOrigin(About), centre);
     // The window manager moves the frame, as a drag on the title bar would.
     const QPoint target = centre + QPoint(-150, 90);
-    const quint32 northWest = 1, xAndY = (1 << 8) | (1 << 9);
-    askWindowManager(
-        id(About), "_NET_MOVERESIZE_WINDOW",
-        {northWest | xAndY | (FromUser << 12), quint32(target.x()), quint32(target.y()), 0, 0});
-    QTRY_COMPARE(frameOrigin(About), target);
-    QTRY_COMPARE(About->frameGeometry().topLeft(), target);
+    moveFrame(About, target);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOrigin(About), target, Deadline);
+    QTRY_COMPARE_WITH_TIMEOUT(About->frameGeometry().topLeft(), target, Deadline);
 
     Form3->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
     showFromMenu();
-    QVERIFY(QTest::qWaitForWindowActive(About));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(isActive(About), Deadline);
+    // Whatever the show asked of the window manager has been done by now.
+    QVERIFY(syncWithWindowManager());
     QCOMPARE(frameOrigin(About), target);
 }
 
@@ -226,11 +147,12 @@ void tst_about_x11::closeFromTheWindowManagerHides()
 {
     showAndWait();
     const QPoint centre = centredFrame(About);
-    About->move(About->pos() + QPoint(60, 40));
-    QTRY_COMPARE(frameOrigin(About), centre + QPoint(60, 40));
+    moveFrame(About, centre + QPoint(60, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(frameOrigin(About), centre + QPoint(60, 40), Deadline);
     QPointer<TAbout> dialog = About;
     askWindowManager(id(About), "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, FromUser});
-    QTRY_VERIFY(!About->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!About->isVisible(), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(About), Deadline);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog);
     QVERIFY(Form3->isVisible());

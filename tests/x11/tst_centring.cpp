@@ -6,27 +6,15 @@
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
 
+#include "support/x11.h"
+
 #include <QApplication>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
-#include <xcb/xcb.h>
+using namespace x11;
 
 namespace {
-// Where the X server has the window's client area, whatever Qt believes.
-QPoint serverPlace(QWidget *w)
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_translate_coordinates_reply_t *r = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, xcb_window_t(w->winId()), root, 0, 0), nullptr);
-    const QPoint p = r ? QPoint(r->dst_x, r->dst_y) : QPoint(-10000, -10000);
-    free(r);
-    return p;
-}
-
 // Records where the X server has a window's client area whenever it is
 // exposed or moved.
 class PlaceLog : public QObject {
@@ -43,7 +31,7 @@ public:
         if (e->type() == QEvent::Expose && m_widget->windowHandle()->isExposed())
             exposed = true;
         if (exposed && (e->type() == QEvent::Expose || e->type() == QEvent::Move))
-            places << serverPlace(m_widget);
+            places << clientOrigin(m_widget);
         return false;
     }
 
@@ -51,11 +39,13 @@ private:
     QWidget *m_widget;
 };
 
-QPoint centredFrame(QWidget *w)
+// Shown, framed, and every request and event up to now handled by the window
+// manager and by Qt: a move still to come would have shown by then.
+void waitUntilSettled(QWidget *w)
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const QSize outer = w->frameGeometry().size();
-    return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
+    QVERIFY(QTest::qWaitForWindowExposed(w, Deadline));
+    QTRY_VERIFY_WITH_TIMEOUT(!frameExtents(w).isNull(), Deadline);
+    QVERIFY(syncWithWindowManager());
 }
 } // namespace
 
@@ -87,9 +77,7 @@ void tst_centring::initTestCase()
     m_mainLog = std::make_unique<PlaceLog>(Form3);
     Form3->show();
     About = new TAbout;
-    QVERIFY(QTest::qWaitForWindowExposed(Form3));
-    QTRY_VERIFY(!Form3->windowHandle()->frameMargins().isNull());
-    QTest::qWait(300); // give a late move every chance to show
+    waitUntilSettled(Form3);
 }
 
 void tst_centring::cleanupTestCase()
@@ -100,13 +88,12 @@ void tst_centring::cleanupTestCase()
 
 void tst_centring::mainWindowCentredFromFirstFrame()
 {
-    const QMargins frame = Form3->windowHandle()->frameMargins();
+    const QMargins frame = frameExtents(Form3);
     QVERIFY2(frame.top() > frame.bottom(), "a title bar is present");
-    QCOMPARE(Form3->frameGeometry().topLeft(), centredFrame(Form3));
-    QCOMPARE(Form3->frameGeometry().size(), Form3->size().grownBy(frame));
+    QCOMPARE(frameOrigin(Form3), centredFrame(Form3));
     QVERIFY(!m_mainLog->places.isEmpty());
-    const QPoint client = serverPlace(Form3);
-    QCOMPARE(client, Form3->geometry().topLeft());
+    const QPoint client = clientOrigin(Form3);
+    QTRY_COMPARE_WITH_TIMEOUT(Form3->geometry().topLeft(), client, Deadline);
     for (const QPoint &p : std::as_const(m_mainLog->places))
         QCOMPARE(p, client);
 }
@@ -132,25 +119,26 @@ void tst_centring::viewerAndAboutCentredOnShow()
     w->winId();
     PlaceLog log(w);
     TApplication::ShowWindow(w);
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTRY_VERIFY(!w->windowHandle()->frameMargins().isNull());
-    QTest::qWait(200);
-    QCOMPARE(w->frameGeometry().topLeft(), centredFrame(w));
-    QCOMPARE(serverPlace(w), w->geometry().topLeft());
+    waitUntilSettled(w);
+    QCOMPARE(frameOrigin(w), centredFrame(w));
+    const QPoint client = clientOrigin(w);
     for (const QPoint &p : std::as_const(log.places))
-        QCOMPARE(p, w->geometry().topLeft());
+        QCOMPARE(p, client);
 
     // Moved by the user, shown again while visible: it stays; hidden and
     // shown again: centred again.
-    w->move(w->pos() + QPoint(40, 30));
-    QTRY_COMPARE(w->frameGeometry().topLeft(), centredFrame(w) + QPoint(40, 30));
+    const QPoint moved = centredFrame(w) + QPoint(40, 30);
+    moveFrame(w, moved);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOrigin(w), moved, Deadline);
     TApplication::ShowWindow(w);
-    QTest::qWait(100);
-    QCOMPARE(w->frameGeometry().topLeft(), centredFrame(w) + QPoint(40, 30));
+    QVERIFY(syncWithWindowManager());
+    QCOMPARE(frameOrigin(w), moved);
     w->close();
-    QTRY_VERIFY(!w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(w), Deadline);
     TApplication::ShowWindow(w);
-    QTRY_COMPARE(w->frameGeometry().topLeft(), centredFrame(w));
+    waitUntilSettled(w);
+    QCOMPARE(frameOrigin(w), centredFrame(w));
     w->hide();
 }
 

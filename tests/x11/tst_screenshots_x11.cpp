@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
+#include "support/x11.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
 
@@ -34,7 +35,7 @@ void tst_screenshots_x11::initTestCase()
     m_app = std::make_unique<TApplication>();
     picture::registerStartupKinds();
     createWindows();
-    QVERIFY(QTest::qWaitForWindowExposed(Form3));
+    QVERIFY(QTest::qWaitForWindowExposed(Form3, x11::Deadline));
 }
 
 void tst_screenshots_x11::cleanupTestCase()
@@ -78,8 +79,7 @@ void tst_screenshots_x11::seeImage()
         box->setCurrentIndex(i);
         QTest::mouseClick(press, Qt::LeftButton);
         QVERIFY2(watcher.boxes().isEmpty(), qPrintable(watcher.texts().join(' ')));
-        QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(Form2, x11::Deadline));
         const QImage shown = Form2->grab(QRect(8, 8, 700, 500)).toImage();
         QSet<QRgb> colours;
         for (int y = 0; y < shown.height(); y += 25)

@@ -1,0 +1,184 @@
+#include "support/x11.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace x11 {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Sees the property changes of the probe window as Qt's event loop hands
+// them out, in order with every other event of Qt's connection.
+class ProbeFilter : public QAbstractNativeEventFilter {
+public:
+    xcb_window_t window = 0;
+    xcb_atom_t property = 0;
+    bool answered = false;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->window == window && change->atom == property &&
+            change->state == XCB_PROPERTY_NEW_VALUE)
+            answered = true;
+        return false;
+    }
+};
+
+} // namespace
+
+xcb_connection_t *connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_window_t id(QWidget *window)
+{
+    return xcb_window_t(window->winId());
+}
+
+xcb_atom_t atom(const char *name)
+{
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection(),
+                              xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QList<quint32> listProperty(xcb_window_t window, const char *name)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, window, atom(name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr),
+        &std::free);
+    QList<quint32> values;
+    if (!reply || reply->format != 32)
+        return values;
+    const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+        values << data[i];
+    return values;
+}
+
+QMargins frameExtents(QWidget *window)
+{
+    const QList<quint32> e = listProperty(id(window), "_NET_FRAME_EXTENTS");
+    if (e.size() != 4)
+        return {};
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+QPoint clientOrigin(QWidget *window)
+{
+    Reply<xcb_translate_coordinates_reply_t> reply(
+        xcb_translate_coordinates_reply(
+            connection(), xcb_translate_coordinates(connection(), id(window), root(), 0, 0),
+            nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-10000, -10000);
+}
+
+QPoint frameOrigin(QWidget *window)
+{
+    const QMargins frame = frameExtents(window);
+    return clientOrigin(window) - QPoint(frame.left(), frame.top());
+}
+
+QPoint centredFrame(QWidget *window)
+{
+    const QSize outer = window->size().grownBy(frameExtents(window));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
+}
+
+bool isViewable(QWidget *window)
+{
+    Reply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(
+            connection(), xcb_get_window_attributes(connection(), id(window)), nullptr),
+        &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+xcb_window_t activeClient()
+{
+    return listProperty(root(), "_NET_ACTIVE_WINDOW").value(0);
+}
+
+bool above(QWidget *upper, QWidget *lower)
+{
+    const QList<quint32> stack = listProperty(root(), "_NET_CLIENT_LIST_STACKING");
+    const qsizetype top = stack.indexOf(id(upper));
+    return top >= 0 && top > stack.indexOf(id(lower));
+}
+
+bool isActive(QWidget *window)
+{
+    return activeClient() == id(window) && QApplication::activeWindow() == window;
+}
+
+void askWindowManager(xcb_window_t window, const char *type, QList<quint32> data)
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(type);
+    for (int i = 0; i < data.size() && i < 5; ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(connection(), 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection());
+}
+
+void moveFrame(QWidget *window, QPoint frame)
+{
+    const quint32 northWest = 1, xAndY = (1 << 8) | (1 << 9);
+    askWindowManager(
+        id(window), "_NET_MOVERESIZE_WINDOW",
+        {northWest | xAndY | (FromUser << 12), quint32(frame.x()), quint32(frame.y()), 0, 0});
+}
+
+bool syncWithWindowManager()
+{
+    static ProbeFilter filter;
+    if (!filter.window) {
+        filter.window = xcb_generate_id(connection());
+        const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection(), XCB_COPY_FROM_PARENT, filter.window, root(), -100, -100, 1,
+                          1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &events);
+        filter.property = atom("_NET_FRAME_EXTENTS");
+        QCoreApplication::instance()->installNativeEventFilter(&filter);
+    }
+    // The window manager answers each request anew once the old answer is gone.
+    xcb_delete_property(connection(), filter.window, filter.property);
+    filter.answered = false;
+    askWindowManager(filter.window, "_NET_REQUEST_FRAME_EXTENTS", {});
+    return QTest::qWaitFor([] { return filter.answered; }, Deadline);
+}
+
+} // namespace x11

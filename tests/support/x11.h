@@ -1,0 +1,61 @@
+// What the X server and the window manager hold, asked of them directly, for
+// the tests that run under a real window manager. Qt's own view (frame
+// margins, the active window) follows the server's with a lag, so a test
+// checks the server's facts and waits for each with a deadline, or waits
+// until the window manager and Qt have caught up with everything sent so far.
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+
+#include <xcb/xcb.h>
+
+class QWidget;
+
+namespace x11 {
+
+// Long enough for a window manager on a machine loaded by a parallel run of
+// the sanitizer build; a wait that succeeds returns as soon as it can.
+constexpr int Deadline = 30000;
+
+// EWMH source indication of a request from a pager or task bar: the user.
+constexpr quint32 FromUser = 2;
+
+xcb_connection_t *connection();
+xcb_window_t root();
+xcb_window_t id(QWidget *window);
+xcb_atom_t atom(const char *name);
+
+// A 32-bit list property (atoms, windows, cardinals); empty when absent.
+QList<quint32> listProperty(xcb_window_t window, const char *name);
+
+// _NET_FRAME_EXTENTS of a client; null when the window manager set none.
+QMargins frameExtents(QWidget *window);
+// Where the server has the client area, and the outer frame around it.
+QPoint clientOrigin(QWidget *window);
+QPoint frameOrigin(QWidget *window);
+// The frame's top-left when the frame is centred on the primary screen by
+// the truncating rule, from the server's extents.
+QPoint centredFrame(QWidget *window);
+bool isViewable(QWidget *window);
+
+// The window manager's active client and its stacking, bottom first.
+xcb_window_t activeClient();
+bool above(QWidget *upper, QWidget *lower);
+
+// Both the window manager and Qt have the window active.
+bool isActive(QWidget *window);
+
+// A request to the window manager, as a pager or the user's own tools send it.
+void askWindowManager(xcb_window_t window, const char *type, QList<quint32> data);
+// The window manager moves the frame's top-left, as a drag on the title bar.
+void moveFrame(QWidget *window, QPoint frame);
+
+// Returns once the window manager has handled every request and event that
+// came before the call, and Qt has processed every event that the server sent
+// until then: a frame-extents request for a window of the test's own, whose
+// answer arrives as an event behind all of those.
+bool syncWithWindowManager();
+
+} // namespace x11
