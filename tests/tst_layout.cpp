@@ -1,8 +1,10 @@
 // The tutorial window as it is built: every control on its page, at its place,
 // in its style and focus order, and what the window looks like on screen.
+#include "content/layout.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
+#include "ui/main/menu.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -257,6 +259,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void creationOrder();
+    void everyRowIsAMember();
     void focusOrder_data();
     void focusOrder();
     void windowGrab();
@@ -533,6 +536,29 @@ void tst_layout::creationOrder()
         if (c.kind == Kind::Button)
             expectedButtons << QLatin1String(c.name);
     QCOMPARE(buttons, expectedButtons);
+}
+
+// Every control the tables build is reachable as the window's member of its
+// name: a row added to a table without its member fails here.
+void tst_layout::everyRowIsAMember()
+{
+    QStringList names{QStringLiteral("MainMenu1")};
+    for (const layout::Row &row : layout::mainWindow()) {
+        names << QLatin1String(row.name);
+        if (*row.box)
+            names << QLatin1String(row.box);
+    }
+    for (const menu::Item &item : menu::mainMenu())
+        names << QLatin1String(item.name);
+    for (const QString &name : std::as_const(names)) {
+        QObject *member = m_form->member(name);
+        QVERIFY2(member, qPrintable(name));
+        QCOMPARE(member->objectName(), name);
+        QObject *owner = member->parent();
+        while (owner && owner != m_form.get())
+            owner = owner->parent();
+        QVERIFY2(owner, qPrintable(name));
+    }
 }
 
 void tst_layout::focusOrder_data()

@@ -83,9 +83,9 @@ QStringList catalogueFiles()
 {
     QStringList files;
     for (const ScreenshotTable *table : {&IntroScreenshots, &Quake3Screenshots, &MirrorScreenshots})
-        for (const char *file : table->files)
-            if (!files.contains(QString::fromLatin1(file)))
-                files << QString::fromLatin1(file);
+        for (const layout::Screenshot &item : table->items)
+            if (!files.contains(QString::fromLatin1(item.file)))
+                files << QString::fromLatin1(item.file);
     return files;
 }
 
@@ -193,8 +193,8 @@ void tst_samplesdk::screenshotsShowFiveViews()
 {
     QFETCH(const ScreenshotTable *, table);
     QList<QImage> shots;
-    for (const char *file : table->files)
-        shots << drawnInViewer(QString::fromLatin1(file));
+    for (const layout::Screenshot &item : table->items)
+        shots << drawnInViewer(QString::fromLatin1(item.file));
     QCOMPARE(shots.size(), 5);
     for (int i = 0; i < shots.size(); ++i)
         for (int j = i + 1; j < shots.size(); ++j) {

@@ -42,8 +42,8 @@ QImage grabViewer()
 void request(const QString &path)
 {
     const QByteArray file = path.toLatin1();
-    const char *const files[] = {file.constData()};
-    guarded([&] { requestScreenshot(ScreenshotTable{files}, 0); });
+    const layout::Screenshot items[] = {{"", file.constData()}};
+    guarded([&] { requestScreenshot(ScreenshotTable{items}, 0); });
 }
 
 // The decoded bitmap of the viewer's current picture, 32-bit.

@@ -3,8 +3,8 @@
 #include "core/application.h"
 #include "core/frames.h"
 #include "ui/controls/style.h"
+#include "ui/main/build.h"
 
-#include <QFile>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -22,23 +22,11 @@ TAbout::TAbout(QWidget *parent)
     pal.setColor(QPalette::Window, style::systemColour(style::SystemColour::BtnFace));
     setPalette(pal);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(303, 236, 75, 25);
-    OKBtn->setAutoDefault(false);
-    OKBtn->setDefault(true); // Enter on the focused button presses it
+    const build::Controls built = build::controls(this, layout::about());
+    OKBtn = qobject_cast<QPushButton *>(built.byName.value(QStringLiteral("OKBtn")));
+    RichEdit1 = qobject_cast<QTextEdit *>(built.byName.value(QStringLiteral("RichEdit1")));
     OKBtn->setProperty("modalResult", 1);
     connect(OKBtn, &QPushButton::clicked, this, [this] { guarded([this] { OKBtnClick(OKBtn); }); });
-
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(8, 8, 369, 217);
-    style::applyPageTextBox(RichEdit1, {false, true});
-    QFile text(QStringLiteral(":/text/About.txt"));
-    if (text.open(QIODevice::ReadOnly))
-        style::setPageText(RichEdit1, QString::fromUtf8(text.readAll()));
-
-    setTabOrder(OKBtn, RichEdit1);
 }
 
 void TAbout::FormShow(QObject *)

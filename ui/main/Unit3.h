@@ -1,9 +1,15 @@
 // The tutorial window: the page tree, its menu and buttons, and the keyboard
-// rules that go with them.
+// rules that go with them. The window builds itself from the layout and menu
+// tables; what an item or a button does is the command in its row.
 #pragma once
+
+#include "content/command.h"
 
 #include <QMainWindow>
 
+#include <memory>
+
+class KeyboardRules;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -14,6 +20,154 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class TImage;
+
+// Every control and menu entry of the window, under its component name: each
+// is a member of that name, bound to the control the tables built.
+// clang-format off
+#define VOXTRA_FORM3_CONTROLS(X) \
+    X(QTabWidget, PageControl1) \
+    X(QWidget, TabSheet1) \
+    X(TImage, Image1) \
+    X(QTextEdit, RichEdit1) \
+    X(QComboBox, ComboBox1) \
+    X(QPushButton, Button1) \
+    X(QWidget, TabSheet2) \
+    X(TImage, Image7) \
+    X(QTextEdit, RichEdit15) \
+    X(QPushButton, Button4) \
+    X(QWidget, TabSheet3) \
+    X(QTabWidget, PageControl2) \
+    X(QWidget, TabSheet8) \
+    X(TImage, Image2) \
+    X(TImage, Image3) \
+    X(QFrame, Panel7) \
+    X(QTextEdit, RichEdit7) \
+    X(QComboBox, ComboBox2) \
+    X(QPushButton, Button2) \
+    X(QPushButton, Button12) \
+    X(QWidget, TabSheet13) \
+    X(TImage, Image4) \
+    X(TImage, Image5) \
+    X(QFrame, Panel8) \
+    X(QTextEdit, RichEdit8) \
+    X(QComboBox, ComboBox3) \
+    X(QPushButton, Button3) \
+    X(QPushButton, Button13) \
+    X(QWidget, TabSheet14) \
+    X(QTextEdit, RichEdit28) \
+    X(QWidget, TabSheet15) \
+    X(QTextEdit, RichEdit9) \
+    X(QWidget, TabSheet4) \
+    X(QTextEdit, RichEdit2) \
+    X(QWidget, TabSheet5) \
+    X(QTabWidget, PageControl3) \
+    X(QWidget, TabSheet17) \
+    X(QTextEdit, RichEdit29) \
+    X(QWidget, TabSheet18) \
+    X(QTextEdit, RichEdit11) \
+    X(QWidget, TabSheet19) \
+    X(QTextEdit, RichEdit12) \
+    X(QWidget, TabSheet20) \
+    X(QTextEdit, RichEdit13) \
+    X(QWidget, TabSheet6) \
+    X(QTabWidget, PageControl5) \
+    X(QWidget, TabSheet27) \
+    X(TImage, Image15) \
+    X(QFrame, Panel20) \
+    X(QTextEdit, RichEdit20) \
+    X(QPushButton, Button5) \
+    X(QWidget, TabSheet28) \
+    X(TImage, Image16) \
+    X(QFrame, Panel21) \
+    X(QTextEdit, RichEdit21) \
+    X(QPushButton, Button6) \
+    X(QWidget, TabSheet29) \
+    X(TImage, Image17) \
+    X(QFrame, Panel22) \
+    X(QTextEdit, RichEdit22) \
+    X(QPushButton, Button7) \
+    X(QWidget, TabSheet30) \
+    X(TImage, Image18) \
+    X(QFrame, Panel23) \
+    X(QTextEdit, RichEdit23) \
+    X(QPushButton, Button8) \
+    X(QWidget, TabSheet31) \
+    X(TImage, Image19) \
+    X(QFrame, Panel24) \
+    X(QTextEdit, RichEdit24) \
+    X(QPushButton, Button9) \
+    X(QWidget, TabSheet32) \
+    X(QTextEdit, RichEdit3) \
+    X(QWidget, TabSheet33) \
+    X(QTextEdit, RichEdit16) \
+    X(QWidget, TabSheet34) \
+    X(TImage, Image22) \
+    X(QFrame, Panel27) \
+    X(QTextEdit, RichEdit27) \
+    X(QPushButton, Button10) \
+    X(QWidget, TabSheet35) \
+    X(QTextEdit, RichEdit17) \
+    X(QWidget, TabSheet36) \
+    X(QTextEdit, RichEdit18) \
+    X(QWidget, TabSheet37) \
+    X(TImage, Image25) \
+    X(QFrame, Panel30) \
+    X(QTextEdit, RichEdit30) \
+    X(QPushButton, Button11) \
+    X(QWidget, TabSheet38) \
+    X(QTextEdit, RichEdit19) \
+    X(QWidget, TabSheet39) \
+    X(QTextEdit, RichEdit25) \
+    X(QWidget, TabSheet40) \
+    X(QTextEdit, RichEdit26) \
+    X(QWidget, TabSheet7) \
+    X(QTextEdit, RichEdit6) \
+    X(QWidget, TabSheet9) \
+    X(QTextEdit, RichEdit4) \
+    X(QWidget, TabSheet10) \
+    X(QTextEdit, RichEdit5) \
+    X(QWidget, TabSheet11) \
+    X(QTextEdit, RichEdit10) \
+    X(QStatusBar, StatusBar1) \
+    X(QMenuBar, MainMenu1) \
+    X(QMenu, File1) \
+    X(QMenu, Demos1) \
+    X(QMenu, EngineAPIs1) \
+    X(QMenu, Tools1) \
+    X(QMenu, License1) \
+    X(QMenu, Help1) \
+    X(QAction, ProgrammingBook1) \
+    X(QAction, SDKforVisualC1) \
+    X(QAction, ApiforDelphi1) \
+    X(QAction, APIsforOtherCompilers1) \
+    X(QAction, Exit1) \
+    X(QAction, DemoswithSource1) \
+    X(QAction, DemosintoSDKs1) \
+    X(QAction, DownloadotherDemos1) \
+    X(QAction, EngineAPI1) \
+    X(QAction, CameraAPI1) \
+    X(QAction, ObjectAPI1) \
+    X(QAction, GroupAPI1) \
+    X(QAction, ThePolygonAPI1) \
+    X(QAction, ThePointAPI1) \
+    X(QAction, TheTrackAPI1) \
+    X(QAction, TheBitmapAPI1) \
+    X(QAction, TheMathAPI1) \
+    X(QAction, TheUtilitiesAPI1) \
+    X(QAction, TheAnimationAPI1) \
+    X(QAction, The3DCardAPI1) \
+    X(QAction, TheProfilerAPI1) \
+    X(QAction, TheBackgroundAPI1) \
+    X(QAction, WorldBuilder1) \
+    X(QAction, TerrainBuilder1) \
+    X(QAction, WorldTextEditor1) \
+    X(QAction, WorldViewer1) \
+    X(QAction, Howtogetalicense1) \
+    X(QAction, WhatIwillget1) \
+    X(QAction, Webaddresses1) \
+    X(QAction, GettingStarted1) \
+    X(QAction, About1)
+// clang-format on
 
 class TForm3 : public QMainWindow {
     Q_OBJECT
@@ -26,125 +180,41 @@ public:
     void changepage(int n);
     // Makes page the active page of the page control that owns it.
     void selectpage(QWidget *page);
+    // Brings page into view: every page around it, then page itself.
+    void showPage(QWidget *page);
+
+    // Runs what a menu item or a button does.
+    void run(const command::Command &command);
 
     void FormShow(QObject *Sender);
     void FormClose(QObject *Sender);
 
-    // Handlers of the menu items and buttons, one each.
-    void ProgrammingBook1Click(QObject *Sender);
-    void SDKforVisualC1Click(QObject *Sender);
-    void ApiforDelphi1Click(QObject *Sender);
-    void APIsforOtherCompilers1Click(QObject *Sender);
-    void Exit1Click(QObject *Sender);
-    void DemoswithSource1Click(QObject *Sender);
-    void DemosintoSDKs1Click(QObject *Sender);
-    void DownloadotherDemos1Click(QObject *Sender);
-    void EngineAPI1Click(QObject *Sender);
-    void CameraAPI1Click(QObject *Sender);
-    void ObjectAPI1Click(QObject *Sender);
-    void GroupAPI1Click(QObject *Sender);
-    void ThePolygonAPI1Click(QObject *Sender);
-    void ThePointAPI1Click(QObject *Sender);
-    void TheTrackAPI1Click(QObject *Sender);
-    void TheBitmapAPI1Click(QObject *Sender);
-    void TheMathAPI1Click(QObject *Sender);
-    void TheUtilitiesAPI1Click(QObject *Sender);
-    void TheAnimationAPI1Click(QObject *Sender);
-    void The3DCardAPI1Click(QObject *Sender);
-    void TheProfilerAPI1Click(QObject *Sender);
-    void TheBackgroundAPI1Click(QObject *Sender);
-    void WorldBuilder1Click(QObject *Sender);
-    void TerrainBuilder1Click(QObject *Sender);
-    void WorldTextEditor1Click(QObject *Sender);
-    void WorldViewer1Click(QObject *Sender);
-    void Howtogetalicense1Click(QObject *Sender);
-    void WhatIwillget1Click(QObject *Sender);
-    void Webaddresses1Click(QObject *Sender);
-    void GettingStarted1Click(QObject *Sender);
-    void About1Click(QObject *Sender);
-    void Button1Click(QObject *Sender);
-    void Button2Click(QObject *Sender);
-    void Button3Click(QObject *Sender);
-    void Button4Click(QObject *Sender);
-    void Button5Click(QObject *Sender);
-    void Button6Click(QObject *Sender);
-    void Button7Click(QObject *Sender);
-    void Button8Click(QObject *Sender);
-    void Button9Click(QObject *Sender);
-    void Button10Click(QObject *Sender);
-    void Button11Click(QObject *Sender);
-    void Button12Click(QObject *Sender);
-    void Button13Click(QObject *Sender);
-    // The controls, under their component names.
-    QTabWidget *PageControl1 = nullptr, *PageControl2 = nullptr, *PageControl3 = nullptr,
-               *PageControl5 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet8 = nullptr,
-            *TabSheet13 = nullptr, *TabSheet14 = nullptr, *TabSheet15 = nullptr,
-            *TabSheet4 = nullptr, *TabSheet5 = nullptr, *TabSheet17 = nullptr,
-            *TabSheet18 = nullptr, *TabSheet19 = nullptr, *TabSheet20 = nullptr,
-            *TabSheet6 = nullptr, *TabSheet27 = nullptr, *TabSheet28 = nullptr,
-            *TabSheet29 = nullptr, *TabSheet30 = nullptr, *TabSheet31 = nullptr,
-            *TabSheet32 = nullptr, *TabSheet33 = nullptr, *TabSheet34 = nullptr,
-            *TabSheet35 = nullptr, *TabSheet36 = nullptr, *TabSheet37 = nullptr,
-            *TabSheet38 = nullptr, *TabSheet39 = nullptr, *TabSheet40 = nullptr,
-            *TabSheet7 = nullptr, *TabSheet9 = nullptr, *TabSheet10 = nullptr,
-            *TabSheet11 = nullptr;
-    QFrame *Panel7 = nullptr, *Panel8 = nullptr, *Panel20 = nullptr, *Panel21 = nullptr,
-           *Panel22 = nullptr, *Panel23 = nullptr, *Panel24 = nullptr, *Panel27 = nullptr,
-           *Panel30 = nullptr;
-    QTextEdit *RichEdit1 = nullptr, *RichEdit15 = nullptr, *RichEdit7 = nullptr,
-              *RichEdit8 = nullptr, *RichEdit28 = nullptr, *RichEdit9 = nullptr,
-              *RichEdit2 = nullptr, *RichEdit29 = nullptr, *RichEdit11 = nullptr,
-              *RichEdit12 = nullptr, *RichEdit13 = nullptr, *RichEdit20 = nullptr,
-              *RichEdit21 = nullptr, *RichEdit22 = nullptr, *RichEdit23 = nullptr,
-              *RichEdit24 = nullptr, *RichEdit3 = nullptr, *RichEdit16 = nullptr,
-              *RichEdit27 = nullptr, *RichEdit17 = nullptr, *RichEdit18 = nullptr,
-              *RichEdit30 = nullptr, *RichEdit19 = nullptr, *RichEdit25 = nullptr,
-              *RichEdit26 = nullptr, *RichEdit6 = nullptr, *RichEdit4 = nullptr,
-              *RichEdit5 = nullptr, *RichEdit10 = nullptr;
-    TImage *Image1 = nullptr, *Image7 = nullptr, *Image2 = nullptr, *Image3 = nullptr,
-           *Image4 = nullptr, *Image5 = nullptr, *Image15 = nullptr, *Image16 = nullptr,
-           *Image17 = nullptr, *Image18 = nullptr, *Image19 = nullptr, *Image22 = nullptr,
-           *Image25 = nullptr;
-    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr;
-    QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button2 = nullptr, *Button12 = nullptr,
-                *Button3 = nullptr, *Button13 = nullptr, *Button5 = nullptr, *Button6 = nullptr,
-                *Button7 = nullptr, *Button8 = nullptr, *Button9 = nullptr, *Button10 = nullptr,
-                *Button11 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QMenuBar *MainMenu1 = nullptr;
-    QMenu *File1 = nullptr, *Demos1 = nullptr, *EngineAPIs1 = nullptr, *Tools1 = nullptr,
-          *License1 = nullptr, *Help1 = nullptr;
-    QAction *ProgrammingBook1 = nullptr, *SDKforVisualC1 = nullptr, *ApiforDelphi1 = nullptr,
-            *APIsforOtherCompilers1 = nullptr, *Exit1 = nullptr, *DemoswithSource1 = nullptr,
-            *DemosintoSDKs1 = nullptr, *DownloadotherDemos1 = nullptr, *EngineAPI1 = nullptr,
-            *CameraAPI1 = nullptr, *ObjectAPI1 = nullptr, *GroupAPI1 = nullptr,
-            *ThePolygonAPI1 = nullptr, *ThePointAPI1 = nullptr, *TheTrackAPI1 = nullptr,
-            *TheBitmapAPI1 = nullptr, *TheMathAPI1 = nullptr, *TheUtilitiesAPI1 = nullptr,
-            *TheAnimationAPI1 = nullptr, *The3DCardAPI1 = nullptr, *TheProfilerAPI1 = nullptr,
-            *TheBackgroundAPI1 = nullptr, *WorldBuilder1 = nullptr, *TerrainBuilder1 = nullptr,
-            *WorldTextEditor1 = nullptr, *WorldViewer1 = nullptr, *Howtogetalicense1 = nullptr,
-            *WhatIwillget1 = nullptr, *Webaddresses1 = nullptr, *GettingStarted1 = nullptr,
-            *About1 = nullptr;
+#define VOXTRA_MEMBER(type, name) type *name = nullptr;
+    VOXTRA_FORM3_CONTROLS(VOXTRA_MEMBER)
+#undef VOXTRA_MEMBER
+
+    // The member of that name, or null when there is none.
+    QObject *member(QStringView name) const;
+
     // The buttons in declaration order, page by page: the order in which
     // Enter offers itself to them.
-    const QList<QPushButton *> &buttons() const { return m_buttons; }
+    const QList<QPushButton *> &buttons() const
+    {
+        return m_buttons;
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void buildMenu();
     void bindMembers();
-    void bindHandlers();
-    bool handleEnter(QKeyEvent *event);
-    void updateArming(QWidget *focus);
 
     QList<QPushButton *> m_buttons;
     QList<QWidget *> m_focusChain;
+    std::unique_ptr<KeyboardRules> m_keyboard;
 };
 
 // The one tutorial window of the program; the main window.

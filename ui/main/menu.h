@@ -1,5 +1,8 @@
-// The main menu as data, and the rule that gives its items their access keys.
+// The main menu as data, each item with its command, and the rule that gives its items their access
+// keys.
 #pragma once
+
+#include "content/command.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,9 +12,11 @@
 namespace menu {
 
 struct Item {
-    const char *bar;     // the bar item it drops down from; "" for a bar item itself
-    const char *name;    // component name, also the Qt object name
-    const char *caption; // exact, blanks included
+    const char *bar;               // the bar item it drops down from; "" for a bar item itself
+    const char *name;              // component name, also the Qt object name
+    const char *caption;           // exact, blanks included
+    const char *handler = "";      // a drop-down item's handler name
+    command::Command command = {}; // what a drop-down item does
 };
 
 // Bar items and their drop-down items, in menu order: each bar item is

@@ -1,17 +1,19 @@
 // The screenshot catalogue: which file each chooser item shows.
 #pragma once
 
+#include "content/layout.h"
+
 #include <QString>
 
 #include <span>
 
 struct ScreenshotTable {
-    std::span<const char *const> files; // indexed by the chooser's selected item
+    std::span<const layout::Screenshot> items; // indexed by the chooser's selected item
 };
 
-extern const ScreenshotTable IntroScreenshots;  // ComboBox1
-extern const ScreenshotTable Quake3Screenshots; // ComboBox2
-extern const ScreenshotTable MirrorScreenshots; // ComboBox3
+inline constexpr ScreenshotTable IntroScreenshots{layout::introScreenshots};   // ComboBox1
+inline constexpr ScreenshotTable Quake3Screenshots{layout::quake3Screenshots}; // ComboBox2
+inline constexpr ScreenshotTable MirrorScreenshots{layout::mirrorScreenshots}; // ComboBox3
 
 // The marker for "no screenshot chosen".
 inline const QString NoScreenshot = QStringLiteral(" ");

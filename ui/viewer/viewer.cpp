@@ -4,6 +4,7 @@
 #include "core/frames.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
+#include "ui/main/build.h"
 
 #include <QShowEvent>
 
@@ -21,9 +22,8 @@ TForm2::TForm2(QWidget *parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 700, 500);
+    Image1 = qobject_cast<TImage *>(
+        build::controls(this, layout::viewer()).byName.value(QStringLiteral("Image1")));
 }
 
 void TForm2::loadimage(const QString &path)
