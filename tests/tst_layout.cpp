@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -741,8 +742,13 @@ void tst_layout::chooserChoice()
 
     const QModelIndex last = list->model()->index(4, 0);
     if (mouse) {
-        // The list ignores a release that comes too soon after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // The list ignores a release until a timer of one double-click
+        // interval, started as it opened, has fired. Timers fire in the order
+        // they fall due, so once a later one has fired, so has the list's.
+        bool listTimerFired = false;
+        QTimer::singleShot(QApplication::doubleClickInterval() + 50,
+                           [&listTimerFired] { listTimerFired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(listTimerFired, 30000);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
     } else {
         for (int i = 0; i < 8 && list->currentIndex().row() != 4; ++i)
