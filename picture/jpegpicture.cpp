@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "picture/kinds.h"
+#include "picture/nearestmap.h"
 
 #include <QPainter>
 
@@ -9,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <jerror.h>
@@ -187,6 +189,59 @@ void readScanlinesStep(j_decompress_ptr cinfo, void *context)
     }
 }
 
+// The decoding parameters, the same for the whole bitmap and for a decode
+// into the view: what comes out and in which format.
+struct Output {
+    QImage::Format format = QImage::Format_RGB32;
+    bool cmyk = false;
+};
+
+Output setDecodingParameters(j_decompress_ptr cinfo)
+{
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = 1;
+    cinfo->dct_method = JDCT_FLOAT;
+    cinfo->do_fancy_upsampling = TRUE;
+    cinfo->do_block_smoothing = TRUE;
+    cinfo->mem->max_memory_to_use = long(MaxDecodedBytes);
+
+    Output output;
+    if (cinfo->num_components == 1) {
+        // Grey pictures always come out as 236 dithered grey levels.
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = QuantisedColours;
+        cinfo->two_pass_quantize = FALSE; // libjpeg quantises one component in one pass
+        cinfo->dither_mode = JDITHER_FS;
+        output.format = QImage::Format_Indexed8;
+    } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
+        // libjpeg gives no RGB for these; it hands out CMYK (converting YCCK)
+        // and the RGB is made here, in 24 bits whatever the screen depth.
+        cinfo->out_color_space = JCS_CMYK;
+        output.cmyk = true;
+    } else if (screenDepth() > 8) {
+        cinfo->out_color_space = RgbOutput;
+        cinfo->quantize_colors = FALSE;
+    } else {
+        cinfo->out_color_space = JCS_RGB;
+        cinfo->quantize_colors = TRUE;
+        cinfo->desired_number_of_colors = QuantisedColours;
+        cinfo->two_pass_quantize = TRUE;
+        cinfo->dither_mode = JDITHER_FS;
+        output.format = QImage::Format_Indexed8;
+    }
+    return output;
+}
+
+// Whether the whole bitmap of the picture would pass the allocation bound.
+bool withinBound(j_decompress_ptr cinfo, QImage::Format format)
+{
+    const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
+    const qint64 bytesPerLine =
+        (qint64(cinfo->output_width) * bytesPerPixel + 3) / 4 * 4; // QImage rows are 32-bit aligned
+    return bytesPerLine * qint64(cinfo->output_height) <= MaxDecodedBytes;
+}
+
 } // namespace
 
 JpegPicture::JpegPicture(QByteArray bytes)
@@ -205,9 +260,26 @@ JpegPicture::JpegPicture(QByteArray bytes)
 
 void JpegPicture::draw(QPainter &painter, const QRect &target)
 {
+    // A picture held at the size of its view is drawn pixel for pixel while
+    // the view keeps that size; at any other it is decoded again.
+    if (!m_view.isNull()) {
+        const std::optional<QSize> device = deviceSizeOf(painter, target);
+        if (device && *device == m_view.size()) {
+            drawNearest(painter, target, m_view, QRectF(m_view.rect()));
+            return;
+        }
+        m_view = QImage();
+        if (decodeIntoView(painter, target))
+            return;
+        decode();
+        drawDecoded(painter, target);
+        return;
+    }
     std::exception_ptr failure;
     if (!m_decodeTried) {
         m_decodeTried = true;
+        if (decodeIntoView(painter, target))
+            return;
         try {
             decode();
         } catch (...) {
@@ -226,47 +298,14 @@ void JpegPicture::decode()
     // jpeg_mem_src reports an empty buffer itself, so an empty file fails here.
     decompressor.run(readHeaderStep, &m_bytes);
 
-    cinfo->scale_num = 1;
-    cinfo->scale_denom = 1;
-    cinfo->dct_method = JDCT_FLOAT;
-    cinfo->do_fancy_upsampling = TRUE;
-    cinfo->do_block_smoothing = TRUE;
-    cinfo->mem->max_memory_to_use = long(MaxDecodedBytes);
-
-    QImage::Format format = QImage::Format_RGB32;
-    bool cmyk = false;
-    if (cinfo->num_components == 1) {
-        // Grey pictures always come out as 236 dithered grey levels.
-        cinfo->out_color_space = JCS_GRAYSCALE;
-        cinfo->quantize_colors = TRUE;
-        cinfo->desired_number_of_colors = QuantisedColours;
-        cinfo->two_pass_quantize = FALSE; // libjpeg quantises one component in one pass
-        cinfo->dither_mode = JDITHER_FS;
-        format = QImage::Format_Indexed8;
-    } else if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
-        // libjpeg gives no RGB for these; it hands out CMYK (converting YCCK)
-        // and the RGB is made here, in 24 bits whatever the screen depth.
-        cinfo->out_color_space = JCS_CMYK;
-        cmyk = true;
-    } else if (screenDepth() > 8) {
-        cinfo->out_color_space = RgbOutput;
-        cinfo->quantize_colors = FALSE;
-    } else {
-        cinfo->out_color_space = JCS_RGB;
-        cinfo->quantize_colors = TRUE;
-        cinfo->desired_number_of_colors = QuantisedColours;
-        cinfo->two_pass_quantize = TRUE;
-        cinfo->dither_mode = JDITHER_FS;
-        format = QImage::Format_Indexed8;
-    }
+    const Output output = setDecodingParameters(cinfo);
+    const QImage::Format format = output.format;
+    const bool cmyk = output.cmyk;
     decompressor.run(calcOutputDimensionsStep);
 
     const qint64 width = cinfo->output_width;
     const qint64 height = cinfo->output_height;
-    const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
-    const qint64 bytesPerLine =
-        (width * bytesPerPixel + 3) / 4 * 4; // QImage rows are 32-bit aligned
-    if (bytesPerLine * height > MaxDecodedBytes)
+    if (!withinBound(cinfo, format))
         throwOutOfMemory();
     m_bitmap = QImage(int(width), int(height), format);
     if (m_bitmap.isNull())
@@ -314,6 +353,110 @@ void drawNearest(QPainter &painter, const QRectF &target, const QImage &image, c
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, image, source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+namespace {
+
+// Where a decode into the view puts its rows.
+struct ViewTarget {
+    const NearestMap *map;
+    QImage *view;
+    std::vector<quint32> *row;      // one picture row: RGB32, or CMYK
+    std::vector<quint32> *gathered; // for CMYK: the row's pixels that the view takes
+    bool complete = false;
+};
+
+void readViewRowsStep(j_decompress_ptr cinfo, void *context)
+{
+    auto *target = static_cast<ViewTarget *>(context);
+    const std::vector<int> &rows = target->map->rows;
+    const std::size_t width = target->map->columns.size();
+    const bool cmyk = target->gathered != nullptr;
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(target->row->data());
+    std::size_t deviceRow = 0;
+    while (deviceRow < rows.size()) {
+        const auto wanted = JDIMENSION(rows[deviceRow]);
+        if (cinfo->output_scanline < wanted) {
+            // Skipped rows are still entropy-decoded, so damaged data fails
+            // here as it would when every row is read.
+            const JDIMENSION skip = wanted - cinfo->output_scanline;
+            if (jpeg_skip_scanlines(cinfo, skip) != skip)
+                return;
+        }
+        if (cinfo->output_scanline != wanted || jpeg_read_scanlines(cinfo, &row, 1) != 1)
+            return;
+        auto *out = reinterpret_cast<quint32 *>(target->view->scanLine(int(deviceRow)));
+        if (cmyk) {
+            gatherRow(target->row->data(), *target->map, target->gathered->data());
+            convertCmykRow(reinterpret_cast<const unsigned char *>(target->gathered->data()),
+                           reinterpret_cast<unsigned char *>(out), JDIMENSION(width));
+        } else {
+            gatherRow(target->row->data(), *target->map, out);
+        }
+        // Device rows that take the same picture row get a copy.
+        std::size_t next = deviceRow + 1;
+        for (; next < rows.size() && rows[next] == rows[deviceRow]; ++next)
+            std::memcpy(target->view->scanLine(int(next)), out, width * sizeof(quint32));
+        deviceRow = next;
+    }
+    // The rows below the last one shown are read, not skipped: skipping to
+    // the end would leave the rest of the data unread and its faults unseen.
+    while (cinfo->output_scanline < cinfo->output_height) {
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
+            return;
+    }
+    target->complete = true;
+}
+
+} // namespace
+
+bool JpegPicture::decodeIntoView(QPainter &painter, const QRect &target)
+{
+    // Only full-colour output can skip rows: the 8-bit paths diffuse their
+    // error from row to row. A picture with no more rows than its view gains
+    // nothing.
+    if (m_bytes.isEmpty() || m_grey || m_size.isEmpty())
+        return false;
+    const std::optional<QSize> device = deviceSizeOf(painter, target);
+    if (!device || device->height() >= m_size.height())
+        return false;
+    try {
+        Decompressor decompressor;
+        const j_decompress_ptr cinfo = decompressor.info();
+        decompressor.run(readHeaderStep, &m_bytes);
+        const Output output = setDecodingParameters(cinfo);
+        if (output.format != QImage::Format_RGB32)
+            return false;
+        decompressor.run(calcOutputDimensionsStep);
+        // The same bound as the whole bitmap's, so that a picture too big for
+        // it fails the same way.
+        if (!withinBound(cinfo, output.format))
+            return false;
+        const QSize size(int(cinfo->output_width), int(cinfo->output_height));
+        const std::optional<NearestMap> map = nearestMap(painter, target, size);
+        if (!map)
+            return false;
+        QImage view(map->device, QImage::Format_RGB32);
+        if (view.isNull())
+            return false;
+        std::vector<quint32> row(std::size_t(size.width()));
+        std::vector<quint32> gathered(output.cmyk ? map->columns.size() : 0);
+        ViewTarget rows{&*map, &view, &row, output.cmyk ? &gathered : nullptr};
+        decompressor.run(startStep);
+        decompressor.run(readViewRowsStep, &rows);
+        if (!rows.complete)
+            return false;
+        decompressor.run(finishStep);
+        m_view = std::move(view);
+    } catch (...) {
+        // Whatever went wrong happens again in the whole decode, which then
+        // shows and reports it as it always has.
+        return false;
+    }
+    m_bitmap = QImage();
+    m_rows = m_size.height();
+    drawNearest(painter, target, m_view, QRectF(m_view.rect()));
+    return true;
 }
 
 std::unique_ptr<Picture> readJpeg(QByteArray bytes)

@@ -35,14 +35,22 @@ public:
     bool isProgressive() const { return m_progressive; }
     bool isDecoded() const { return m_decodeTried; }
     // The decoded bitmap: RGB32 (24-bit colour), or Indexed8 with the
-    // quantiser's palette.
+    // quantiser's palette. Null while the picture is held at its view's size.
     const QImage &bitmap() const { return m_bitmap; }
+    // A full-colour picture with more rows than the device rows it is drawn
+    // into is decoded straight to that size: only the rows and columns the
+    // nearest-pixel stretch takes, exactly what drawing the whole bitmap
+    // would show. This is that image, or null.
+    const QImage &viewImage() const { return m_view; }
     // How many rows of the bitmap were decoded before the end or a failure.
     int decodedRows() const { return m_rows; }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
     void decode();
+    // Decodes into m_view and draws it; false, with nothing drawn, when the
+    // picture, the painter or the data calls for the whole bitmap instead.
+    bool decodeIntoView(QPainter &painter, const QRect &target);
     void drawDecoded(QPainter &painter, const QRect &target) const;
 
     QByteArray m_bytes;
@@ -51,6 +59,7 @@ private:
     bool m_progressive = false;
     bool m_decodeTried = false;
     QImage m_bitmap;
+    QImage m_view;
     int m_rows = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -46,11 +47,21 @@ void request(const QString &path)
     guarded([&] { requestScreenshot(ScreenshotTable{items}, 0); });
 }
 
-// The decoded bitmap of the viewer's current picture, 32-bit.
+// The decoded bitmap of the viewer's current picture, 32-bit. A big picture
+// is held at the size of the view only, so its whole bitmap comes from
+// decoding its bytes again at its own size.
 QImage decodedBitmap()
 {
     auto *jpeg = dynamic_cast<picture::JpegPicture *>(Form2->Image1->picture().get());
-    return jpeg ? jpeg->bitmap().convertToFormat(QImage::Format_RGB32) : QImage();
+    if (!jpeg)
+        return QImage();
+    if (jpeg->viewImage().isNull())
+        return jpeg->bitmap().convertToFormat(QImage::Format_RGB32);
+    picture::JpegPicture whole(jpeg->bytes());
+    QImage own(whole.size(), QImage::Format_RGB32);
+    QPainter painter(&own);
+    whole.draw(painter, own.rect());
+    return whole.bitmap().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage solid(QSize size, QColor colour)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void nearestAtRatio2_data();
     void nearestAtRatio2();
+    void bigPictureAsItsWholeBitmap();
 
 private:
     std::unique_ptr<TApplication> m_app;
@@ -83,6 +85,37 @@ void tst_viewer_hidpi::nearestAtRatio2()
                         QStringLiteral("paint %1, device pixel %2,%3").arg(paint).arg(x).arg(y)));
             }
         }
+    }
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+void tst_viewer_hidpi::bigPictureAsItsWholeBitmap()
+{
+    // Decoded straight to the 1400 x 1000 device pixels of the view: the
+    // viewer shows what stretching the whole bitmap shows.
+    ErrorBoxWatcher boxes;
+    const QByteArray bytes = fixture::encodeJpeg(fixture::scenePattern(2999, 2251));
+    QVERIFY(fixture::writeFile("bmps/mirror_1.jpg", bytes));
+    auto whole = std::make_shared<picture::JpegPicture>(bytes);
+    {
+        QImage own(whole->size(), QImage::Format_RGB32);
+        QPainter painter(&own);
+        whole->draw(painter, own.rect());
+    }
+    TImage reference;
+    reference.resize(700, 500);
+    reference.setPicture(whole);
+    Form2->hide();
+    requestScreenshot(IntroScreenshots, 1);
+    QVERIFY(Form2->isVisible());
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage shown = Form2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(expected.size(), QSize(1400, 1000));
+        QCOMPARE(shown.copy(16, 16, 1400, 1000), expected);
+        auto *jpeg = dynamic_cast<picture::JpegPicture *>(Form2->Image1->picture().get());
+        QVERIFY(jpeg);
+        QCOMPARE(jpeg->viewImage().size(), QSize(1400, 1000));
     }
     QVERIFY(boxes.boxes().isEmpty());
 }

@@ -109,6 +109,12 @@ bool compress(Job &job)
         for (int c = 0; c < cinfo.num_components; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     }
+    if (!o.lumaSampling.isEmpty()) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            cinfo.comp_info[c].h_samp_factor = c == 0 ? o.lumaSampling.width() : 1;
+            cinfo.comp_info[c].v_samp_factor = c == 0 ? o.lumaSampling.height() : 1;
+        }
+    }
     cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
     cinfo.restart_in_rows = o.restartRows;
     if (o.progressive)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace fixture {
@@ -16,6 +17,9 @@ struct JpegOptions {
     int restartRows = 0; // a restart marker every this many MCU rows; 0 for none
     int quality = 90;
     bool fullChroma = false; // 4:4:4 instead of libjpeg's 4:2:0
+    // The first component's sampling factors over the others' 1 x 1 (2 x 1 is
+    // 4:2:2, 1 x 2 is 4:4:0); empty for libjpeg's own choice.
+    QSize lumaSampling = {};
 };
 
 // Compresses source (any format; converted to RGB or grey first). CMYK and

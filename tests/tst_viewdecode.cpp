@@ -1,0 +1,302 @@
+// Big full-colour pictures decoded straight to the size of the view: what is
+// drawn must be exactly what drawing the whole decoded bitmap draws, at every
+// device pixel ratio, for every kind of file, also when decoding fails.
+#include "core/failure.h"
+#include "picture/jpegpicture.h"
+#include "picture/picture.h"
+#include "support/jpegfixture.h"
+#include "ui/controls/image.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include <jerror.h>
+
+using fixture::JpegColour;
+using fixture::JpegOptions;
+using picture::JpegPicture;
+
+Q_DECLARE_METATYPE(JpegOptions)
+
+namespace {
+
+// The viewer's picture area inside its window, in logical pixels.
+const QRect Area(8, 8, 700, 500);
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+// Paints the picture into a window-sized canvas of the given ratio and
+// format, as the viewer does; the failure it reports goes to failure.
+QImage paintAt(JpegPicture &jpeg, qreal ratio, QImage::Format format, QString *failure = nullptr)
+{
+    QImage canvas(qCeil(716 * ratio), qCeil(516 * ratio), format);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(qRgb(10, 20, 30));
+    QPainter painter(&canvas);
+    const QString message = failureOf([&] { jpeg.draw(painter, Area); });
+    if (failure)
+        *failure = message;
+    return canvas;
+}
+
+// The same picture decoded whole, as every picture was before: drawn once at
+// its own size, so that the bitmap is the whole picture.
+std::unique_ptr<JpegPicture> decodedWhole(const QByteArray &bytes, QString *failure = nullptr)
+{
+    auto jpeg = std::make_unique<JpegPicture>(bytes);
+    QImage own(jpeg->size(), QImage::Format_RGB32);
+    QPainter painter(&own);
+    const QString message = failureOf([&] { jpeg->draw(painter, own.rect()); });
+    if (failure)
+        *failure = message;
+    return jpeg;
+}
+
+// The first device pixel where two paints differ, or an empty text.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (p[column] != q[column])
+                return QStringLiteral("device pixel %1,%2: %3 instead of %4")
+                    .arg(column)
+                    .arg(row)
+                    .arg(p[column], 8, 16)
+                    .arg(q[column], 8, 16);
+        }
+    }
+    return {};
+}
+
+QByteArray encoded(QSize size, const JpegOptions &options)
+{
+    return fixture::encodeJpeg(fixture::scenePattern(size.width(), size.height()), options);
+}
+
+// A file cut in the middle of its scan data: libjpeg warns and fills the rest.
+QByteArray cutShort(QByteArray bytes)
+{
+    const qsizetype scan = fixture::scanDataOffset(bytes);
+    bytes.truncate(scan + (bytes.size() - scan) * 2 / 3);
+    return bytes;
+}
+
+// A second frame header inside the scan data: libjpeg decodes what came
+// before it and then rejects the file.
+QByteArray secondFrameHeader(QByteArray bytes, qreal at)
+{
+    const qsizetype scan = fixture::scanDataOffset(bytes);
+    const qsizetype frame = bytes.indexOf("\xFF\xC0", 2);
+    const qsizetype frameLength = 2 + ((uchar(bytes[frame + 2]) << 8) | uchar(bytes[frame + 3]));
+    bytes.insert(scan + qsizetype((bytes.size() - scan) * at), bytes.mid(frame, frameLength));
+    return bytes;
+}
+
+} // namespace
+
+class tst_viewdecode : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { picture::setScreenDepth(24); }
+    void paintsAsTheWholeBitmap_data();
+    void paintsAsTheWholeBitmap();
+    void otherSizeDecodesAgain();
+    void failurePartWayIsDrawnAsBefore_data();
+    void failurePartWayIsDrawnAsBefore();
+    void quantisedPathsKeepTheWholeBitmap_data();
+    void quantisedPathsKeepTheWholeBitmap();
+    void imageControlShowsTheSame();
+};
+
+void tst_viewdecode::paintsAsTheWholeBitmap_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qreal>("ratio");
+    struct File {
+        const char *name;
+        QSize size;
+        JpegOptions options;
+        bool cut = false;
+    };
+    const File files[] = {
+        {"baseline 4:2:0 1024x768", {1024, 768}, {}},
+        {"baseline 4:2:0 1023x767", {1023, 767}, {}},
+        {"baseline 4:4:4 1023x767", {1023, 767}, {.fullChroma = true}},
+        {"baseline 4:2:2 1023x767", {1023, 767}, {.lumaSampling = QSize(2, 1)}},
+        {"baseline 4:4:0 1023x767", {1023, 767}, {.lumaSampling = QSize(1, 2)}},
+        {"progressive 1023x767", {1023, 767}, {.progressive = true}},
+        {"progressive 4:4:4 1023x767", {1023, 767}, {.progressive = true, .fullChroma = true}},
+        {"restart markers 1023x767", {1023, 767}, {.restartRows = 1}},
+        {"arithmetic 1023x767", {1023, 767}, {.arithmetic = true}},
+        {"progressive arithmetic 1023x767", {1023, 767}, {.progressive = true, .arithmetic = true}},
+        {"cmyk 1023x767", {1023, 767}, {.colour = JpegColour::Cmyk}},
+        {"ycck 1023x767", {1023, 767}, {.colour = JpegColour::Ycck}},
+        {"baseline 701x499", {701, 499}, {}},
+        {"progressive 701x499", {701, 499}, {.progressive = true}},
+        {"baseline 2999x2251", {2999, 2251}, {}},
+        {"progressive 2999x2251", {2999, 2251}, {.progressive = true}},
+        {"restart markers 2999x2251", {2999, 2251}, {.restartRows = 2}},
+        {"narrow and tall 300x1200", {300, 1200}, {}},
+        {"cut short in its scan data 1023x767", {1023, 767}, {}, true},
+        {"progressive cut short 1023x767", {1023, 767}, {.progressive = true}, true},
+    };
+    for (const File &file : files) {
+        QByteArray bytes = encoded(file.size, file.options);
+        if (file.cut)
+            bytes = cutShort(bytes);
+        for (const qreal ratio : {1.0, 1.5, 2.0})
+            QTest::addRow("%s at ratio %g", file.name, ratio) << bytes << ratio;
+    }
+}
+
+void tst_viewdecode::paintsAsTheWholeBitmap()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qreal, ratio);
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes);
+    QVERIFY(!whole->bitmap().isNull());
+    const bool moreRowsThanTheView = whole->size().height() > qRound(Area.height() * ratio);
+
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        JpegPicture jpeg(bytes);
+        const QImage drawn = paintAt(jpeg, ratio, format);
+        QCOMPARE(jpeg.viewImage().isNull(), !moreRowsThanTheView);
+        QCOMPARE(jpeg.bitmap().isNull(), moreRowsThanTheView);
+        QCOMPARE(jpeg.decodedRows(), jpeg.size().height());
+        const QImage before = paintAt(*whole, ratio, format);
+        QCOMPARE(firstDifference(drawn, before), QString());
+        // A repaint of the same size draws what the first drew.
+        QCOMPARE(firstDifference(paintAt(jpeg, ratio, format), before), QString());
+    }
+    if (moreRowsThanTheView) {
+        JpegPicture jpeg(bytes);
+        paintAt(jpeg, ratio, QImage::Format_RGB32);
+        QCOMPARE(jpeg.viewImage().size(), (QSizeF(Area.size()) * ratio).toSize());
+    }
+}
+
+void tst_viewdecode::otherSizeDecodesAgain()
+{
+    const QByteArray bytes = encoded(QSize(2999, 2251), {});
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes);
+    JpegPicture jpeg(bytes);
+    paintAt(jpeg, 1, QImage::Format_RGB32);
+    QCOMPARE(jpeg.viewImage().size(), QSize(700, 500));
+    for (const qreal ratio : {2.0, 1.5, 1.0}) {
+        const QImage drawn = paintAt(jpeg, ratio, QImage::Format_RGB32);
+        QCOMPARE(jpeg.viewImage().size(), (QSizeF(Area.size()) * ratio).toSize());
+        QCOMPARE(firstDifference(drawn, paintAt(*whole, ratio, QImage::Format_RGB32)), QString());
+    }
+
+    // A target with as many device rows as the picture has rows takes the
+    // whole bitmap, which then serves every size.
+    QImage own(jpeg.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&own);
+        jpeg.draw(painter, own.rect());
+    }
+    QVERIFY(jpeg.viewImage().isNull());
+    QCOMPARE(jpeg.bitmap().size(), jpeg.size());
+    QCOMPARE(firstDifference(own, whole->bitmap()), QString());
+    QCOMPARE(firstDifference(paintAt(jpeg, 1.5, QImage::Format_RGB32),
+                             paintAt(*whole, 1.5, QImage::Format_RGB32)),
+             QString());
+}
+
+void tst_viewdecode::failurePartWayIsDrawnAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qreal>("ratio");
+    const QByteArray plain = encoded(QSize(1023, 767), {});
+    const QByteArray big = encoded(QSize(2999, 2251), {.restartRows = 1});
+    QTest::newRow("frame header a third in") << secondFrameHeader(plain, 0.33) << 1.0;
+    QTest::newRow("frame header a third in, ratio 1.5") << secondFrameHeader(plain, 0.33) << 1.5;
+    QTest::newRow("frame header near the end") << secondFrameHeader(big, 0.97) << 2.0;
+    QTest::newRow("frame header after the last row shown") << secondFrameHeader(big, 0.9995) << 1.0;
+}
+
+void tst_viewdecode::failurePartWayIsDrawnAsBefore()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qreal, ratio);
+    QString wholeFailure;
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes, &wholeFailure);
+    QCOMPARE(wholeFailure, QStringLiteral("JPEG error #%1").arg(JERR_SOF_DUPLICATE));
+    QVERIFY(whole->decodedRows() > 0);
+
+    JpegPicture jpeg(bytes);
+    QString failure;
+    const QImage drawn = paintAt(jpeg, ratio, QImage::Format_RGB32, &failure);
+    QCOMPARE(failure, wholeFailure);
+    QVERIFY(jpeg.viewImage().isNull());
+    QCOMPARE(jpeg.decodedRows(), whole->decodedRows());
+    QCOMPARE(firstDifference(drawn, paintAt(*whole, ratio, QImage::Format_RGB32)), QString());
+    // Decoded once: the next paint reports nothing.
+    paintAt(jpeg, ratio, QImage::Format_RGB32, &failure);
+    QCOMPARE(failure, QString());
+}
+
+void tst_viewdecode::quantisedPathsKeepTheWholeBitmap_data()
+{
+    QTest::addColumn<JpegOptions>("options");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("intoView");
+    QTest::newRow("grey on a deep screen")
+        << JpegOptions{.colour = JpegColour::Grey} << 24 << false;
+    QTest::newRow("colour on an 8-bit screen") << JpegOptions{} << 8 << false;
+    // CMYK comes out in 24 bits whatever the screen.
+    QTest::newRow("cmyk on an 8-bit screen")
+        << JpegOptions{.colour = JpegColour::Cmyk} << 8 << true;
+}
+
+void tst_viewdecode::quantisedPathsKeepTheWholeBitmap()
+{
+    QFETCH(JpegOptions, options);
+    QFETCH(int, depth);
+    QFETCH(bool, intoView);
+    picture::setScreenDepth(depth);
+    const QByteArray bytes = encoded(QSize(1023, 767), options);
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes);
+    JpegPicture jpeg(bytes);
+    const QImage drawn = paintAt(jpeg, 1, QImage::Format_RGB32);
+    QCOMPARE(!jpeg.viewImage().isNull(), intoView);
+    QCOMPARE(jpeg.bitmap().isNull(), intoView);
+    QCOMPARE(firstDifference(drawn, paintAt(*whole, 1, QImage::Format_RGB32)), QString());
+}
+
+void tst_viewdecode::imageControlShowsTheSame()
+{
+    // Through the image control: its first paint draws straight, the second
+    // makes its scaled copy.
+    const QByteArray bytes = encoded(QSize(2999, 2251), {.progressive = true});
+    std::shared_ptr<JpegPicture> whole = decodedWhole(bytes);
+    auto jpeg = std::make_shared<JpegPicture>(bytes);
+    TImage before, after;
+    for (TImage *image : {&before, &after})
+        image->resize(Area.size());
+    before.setPicture(whole);
+    after.setPicture(jpeg);
+    for (int paint = 0; paint < 2; ++paint) {
+        QCOMPARE(firstDifference(after.grab().toImage(), before.grab().toImage()), QString());
+        QVERIFY(!jpeg->viewImage().isNull());
+    }
+}
+
+QTEST_MAIN(tst_viewdecode)
+#include "tst_viewdecode.moc"
