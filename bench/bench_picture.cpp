@@ -16,14 +16,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
+#include <malloc.h>
 
 namespace {
 
@@ -40,6 +44,11 @@ Fixture fixtures[] = {
     {"4000x3000 baseline", QSize(4000, 3000), false, {}, {}},
     {"1024x768 progressive", QSize(1024, 768), true, {}, {}},
 };
+
+// What load and first paint may cost against the bare decode, by fixture.
+constexpr double RatioTargets[] = {1.15, 0.60, 1.10};
+// What the viewer may hold for a 4000 x 3000 screenshot above an empty viewer.
+constexpr double ViewerMemoryTargetMB = 8.0;
 
 // A screenshot-like picture: smooth shading with edges and some noise.
 QImage screenshotLike(QSize size)
@@ -216,6 +225,65 @@ void BM_ThousandRequests(benchmark::State &state)
     state.counters["growth_kib"] = double(after - before);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Bytes the heap hands out now, the big blocks libc maps on their own included.
+double heapInUseMB()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1e6;
+}
+
+// The figures against their targets, from rounds of bare decode and load
+// plus first paint alternating, so that drift on a shared machine hits both
+// alike; medians of each.
+bool printTargets(int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    bool met = true;
+    std::printf("\nload and first paint against a bare decode, medians of %d rounds\n", rounds);
+    for (std::size_t i = 0; i < std::size(fixtures); ++i) {
+        const Fixture &f = fixtures[i];
+        std::vector<double> bare, ours;
+        for (int round = 0; round < rounds; ++round) {
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(bareDecode(f.bytes, JCS_EXT_BGRX));
+            const auto t1 = Clock::now();
+            loadAndFirstPaint(f.path);
+            const auto t2 = Clock::now();
+            bare.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        const double ratio = median(ours) / median(bare);
+        const bool ok = ratio <= RatioTargets[i];
+        met = met && ok;
+        std::printf("  %-22s bare %7.2f ms  viewer %7.2f ms  ratio %5.2f  (target <= %.2f: %s)\n",
+                    f.name, median(bare), median(ours), ratio, RatioTargets[i],
+                    ok ? "met" : "MISSED");
+    }
+
+    // Held by the viewer once a 4000 x 3000 screenshot is shown and repainted.
+    Form2->Image1->setPicture(nullptr);
+    QCoreApplication::processEvents();
+    const double empty = heapInUseMB();
+    loadAndFirstPaint(fixtures[1].path);
+    Form2->repaint();
+    const double shown = heapInUseMB();
+    const double held = shown - empty;
+    const bool ok = held <= ViewerMemoryTargetMB;
+    std::printf("viewer memory for the 4000x3000 screenshot: %+.1f MB above an empty viewer "
+                "(file %.1f MB of it; target <= %.0f MB: %s)\n",
+                held, double(fixtures[1].bytes.size()) / 1e6, ViewerMemoryTargetMB,
+                ok ? "met" : "MISSED");
+    return met && ok;
+}
+
 } // namespace
 
 BENCHMARK(BM_BareDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -263,8 +331,15 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // "--targets-only" leaves out Google Benchmark's runs and prints only the
+    // figures against their targets.
+    bool targetsOnly = false;
+    for (int i = 1; i < argc; ++i)
+        targetsOnly = targetsOnly || std::strcmp(argv[i], "--targets-only") == 0;
+    if (!targetsOnly)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printTargets(21);
     delete Form2;
     Form2 = nullptr;
     return 0;
