@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,24 @@ bool readExtents(xcb_connection_t *c, xcb_window_t w, xcb_atom_t extents, QMargi
     return ok;
 }
 
+// Whether the window manager says it answers _NET_REQUEST_FRAME_EXTENTS: a
+// window manager that does not would only cost a wait on every show.
+bool answersFrameRequests(xcb_connection_t *c, xcb_atom_t request)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    free(reply);
+    return found;
+}
+
 QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
 {
     const xcb_window_t w = xcb_window_t(window->winId());
@@ -47,6 +66,8 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     QMargins margins;
     if (readExtents(c, w, extents, &margins) && !margins.isNull())
         return margins;
+    if (!answersFrameRequests(c, request))
+        return {};
     // A window shown before keeps the extents the window manager set to 0
     // when it let the window go; they say nothing of the next frame.
     xcb_delete_property(c, w, extents);
@@ -64,11 +85,13 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     xcb_flush(c);
 
     // The answer is a property change on our window; Qt's event reader owns the
-    // event queue, so the property is polled instead. Window managers answer in
-    // a few milliseconds; one that never does costs this timeout once per show.
+    // event queue, so the property is polled instead. A window manager that
+    // says it answers does so in a few milliseconds, but on a loaded machine it
+    // may be kept from running for much longer; a frame placed without its
+    // margins would stay misplaced, so the wait is generous.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 400) {
+    while (clock.elapsed() < 2000) {
         if (readExtents(c, w, extents, &margins))
             return margins;
         QThread::usleep(500);
