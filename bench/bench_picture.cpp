@@ -5,6 +5,7 @@
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "support/jpegfixture.h"
+#include "support/windowset.h"
 #include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
@@ -326,7 +327,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= 5; ++i)
         fixture::writeFile(QStringLiteral("bmps/quake3_%1.jpg").arg(i), fixtures[0].bytes);
 
-    Form2 = new TForm2;
+    fixture::WindowSet windows(fixture::WindowSet::Viewer);
     TApplication::ShowWindow(Form2);
     QCoreApplication::processEvents();
 
@@ -340,7 +341,5 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printTargets(21);
-    delete Form2;
-    Form2 = nullptr;
     return 0;
 }

@@ -1,5 +1,6 @@
 // The About dialog: its frame, controls and text, and how it is shown and
 // hidden while the tutorial window stays usable.
+#include "support/windowset.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+
+#include <optional>
 
 namespace {
 
@@ -58,32 +61,31 @@ private Q_SLOTS:
     void mainWindowStaysUsable();
 
 private:
+    std::optional<fixture::WindowSet> m_main, m_about;
     void showAndWait();
 };
 
 void tst_about::initTestCase()
 {
     style::installFontSubstitutions();
-    Form3 = new TForm3;
+    m_main.emplace(fixture::WindowSet::Tutorial);
     Form3->show();
     QVERIFY(QTest::qWaitForWindowActive(Form3));
 }
 
 void tst_about::cleanupTestCase()
 {
-    delete Form3;
-    Form3 = nullptr;
+    m_main.reset();
 }
 
 void tst_about::init()
 {
-    About = new TAbout;
+    m_about.emplace(fixture::WindowSet::AboutDialog);
 }
 
 void tst_about::cleanup()
 {
-    delete About;
-    About = nullptr;
+    m_about.reset();
 }
 
 void tst_about::showAndWait()

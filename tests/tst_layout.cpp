@@ -32,99 +32,99 @@
 
 namespace {
 
-enum class Kind { Picture, TextBox, Panel, Chooser, Button };
-enum Flag : unsigned { None = 0, NoWrap = 1, KeepSelection = 2, WindowTextCaption = 4 };
+using layout::Kind;
 
-// One row per control as the window must show it. A framed text box is two
-// rows: the panel on the page, and its text box on the panel at 0, 0.
-struct Control {
+// What the builder must make of one row of the window's table: a control on
+// its page at its place; a framed text is two controls, the panel on the page
+// and its text box on the panel at 0, 0. Notebooks, pages and the status bar
+// have tests of their own.
+struct Built {
+    QString name;
+    Kind kind; // a framed text's box is a TextBox
+    QString parent;
+    QRect place;
+    const layout::Row *row;
+};
+
+QList<Built> builtControls()
+{
+    QList<Built> built;
+    for (const layout::Row &row : layout::mainWindow()) {
+        const QRect place(row.place.left, row.place.top, row.place.width, row.place.height);
+        const QString name = QLatin1String(row.name), page = QLatin1String(row.page);
+        switch (row.kind) {
+        case Kind::PageControl:
+        case Kind::TabSheet:
+        case Kind::StatusBar:
+            break;
+        case Kind::FramedText:
+            built.append({name, Kind::FramedText, page, place, &row});
+            built.append({QLatin1String(row.box), Kind::TextBox, name,
+                          QRect(QPoint(0, 0), place.size()), &row});
+            break;
+        default:
+            built.append({name, row.kind, page, place, &row});
+        }
+    }
+    return built;
+}
+
+const Built &builtNamed(const QString &name)
+{
+    static const QList<Built> built = builtControls();
+    for (const Built &b : built)
+        if (b.name == name)
+            return b;
+    qFatal("no control %s", qPrintable(name));
+}
+
+QStringList itemCaptions(const layout::Row &row)
+{
+    QStringList captions;
+    for (const layout::Screenshot &item : row.items)
+        captions << QString::fromUtf8(item.caption);
+    return captions;
+}
+
+// The values of the table that matter, written down here on their own: the
+// places of the controls of one page of each sort, the buttons in their order
+// with their captions, the choosers' prompts and items, and which boxes and
+// buttons differ from the rest.
+struct Landmark {
     const char *name;
-    Kind kind;
-    const char *parent;
-    int left, top, width, height;
-    int focus;              // place in the page's focus order, -1 for none
-    const char *text = "";  // caption, prompt or picture
-    const char *items = ""; // chooser items, "|" between them
-    unsigned flags = None;
+    const char *page;
+    QRect place;
 };
-
-// clang-format off
-const Control layoutTable[] = {
-    {"Image1", Kind::Picture, "TabSheet1", 456, 8, 169, 185, -1, "Logo"},
-    {"RichEdit1", Kind::TextBox, "TabSheet1", 8, 8, 441, 425, 0, "", "", NoWrap | KeepSelection},
-    {"ComboBox1", Kind::Chooser, "TabSheet1", 456, 200, 169, 26, 1, "See Intro Images", "Voxtra Quake3|Mirror Demo"},
-    {"Button1", Kind::Button, "TabSheet1", 552, 232, 73, 33, 2, "See Image"},
-
-    {"Image7", Kind::Picture, "TabSheet2", 456, 8, 169, 169, -1, "Book cover"},
-    {"RichEdit15", Kind::TextBox, "TabSheet2", 8, 8, 441, 425, 0},
-    {"Button4", Kind::Button, "TabSheet2", 544, 192, 81, 33, 1, "See Content"},
-
-    {"Image2", Kind::Picture, "TabSheet8", 456, 176, 145, 121, -1, "Quake 3 view 1"},
-    {"Image3", Kind::Picture, "TabSheet8", 456, 8, 145, 121, -1, "Quake 3 view 2"},
-    {"Panel7", Kind::Panel, "TabSheet8", 8, 8, 441, 369, 0},
-    {"RichEdit7", Kind::TextBox, "Panel7", 0, 0, 441, 369, 0},
-    {"ComboBox2", Kind::Chooser, "TabSheet8", 456, 312, 145, 26, 1, "See VQ3 Imgs", "Quake3_1|Quake3_2|Quake3_3|Quake3_4|Quake4_5"},
-    {"Button2", Kind::Button, "TabSheet8", 512, 136, 89, 33, 2, "Launch Demo"},
-    {"Button12", Kind::Button, "TabSheet8", 528, 344, 73, 33, 3, "See Image", "", WindowTextCaption},
-
-    {"Image4", Kind::Picture, "TabSheet13", 456, 8, 145, 121, -1, "Mirror view 1"},
-    {"Image5", Kind::Picture, "TabSheet13", 456, 176, 145, 121, -1, "Mirror view 2"},
-    {"Panel8", Kind::Panel, "TabSheet13", 8, 8, 441, 369, 0},
-    {"RichEdit8", Kind::TextBox, "Panel8", 0, 0, 441, 369, 0},
-    {"ComboBox3", Kind::Chooser, "TabSheet13", 456, 312, 145, 26, 1, "See Mirror Imgs", "Mirror_1|Mirror_2|Mirror_3|Mirror_4|Mirror_5"},
-    {"Button3", Kind::Button, "TabSheet13", 512, 136, 89, 33, 2, "Launch Demo"},
-    {"Button13", Kind::Button, "TabSheet13", 528, 344, 73, 33, 3, "See Image", "", WindowTextCaption},
-
-    {"RichEdit28", Kind::TextBox, "TabSheet14", 8, 8, 593, 369, 0},
-    {"RichEdit9", Kind::TextBox, "TabSheet15", 8, 8, 593, 369, 0},
-    {"RichEdit2", Kind::TextBox, "TabSheet4", 8, 12, 617, 413, 0},
-    {"RichEdit29", Kind::TextBox, "TabSheet17", 8, 8, 593, 369, 0},
-    {"RichEdit11", Kind::TextBox, "TabSheet18", 8, 8, 593, 369, 0},
-    {"RichEdit12", Kind::TextBox, "TabSheet19", 8, 8, 593, 369, 0},
-    {"RichEdit13", Kind::TextBox, "TabSheet20", 8, 8, 593, 369, 0},
-
-    {"Image15", Kind::Picture, "TabSheet27", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel20", Kind::Panel, "TabSheet27", 8, 8, 441, 369, 0},
-    {"RichEdit20", Kind::TextBox, "Panel20", 0, 0, 441, 369, 0},
-    {"Button5", Kind::Button, "TabSheet27", 520, 144, 81, 33, 1, "See Content"},
-    {"Image16", Kind::Picture, "TabSheet28", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel21", Kind::Panel, "TabSheet28", 8, 8, 441, 369, 0},
-    {"RichEdit21", Kind::TextBox, "Panel21", 0, 0, 441, 369, 0},
-    {"Button6", Kind::Button, "TabSheet28", 520, 144, 81, 33, 1, "See Content"},
-    {"Image17", Kind::Picture, "TabSheet29", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel22", Kind::Panel, "TabSheet29", 8, 8, 441, 369, 0},
-    {"RichEdit22", Kind::TextBox, "Panel22", 0, 0, 441, 369, 0},
-    {"Button7", Kind::Button, "TabSheet29", 520, 144, 81, 33, 1, "See Content"},
-    {"Image18", Kind::Picture, "TabSheet30", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel23", Kind::Panel, "TabSheet30", 8, 8, 441, 369, 0},
-    {"RichEdit23", Kind::TextBox, "Panel23", 0, 0, 441, 369, 0},
-    {"Button8", Kind::Button, "TabSheet30", 520, 144, 81, 33, 1, "See Content"},
-    {"Image19", Kind::Picture, "TabSheet31", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel24", Kind::Panel, "TabSheet31", 8, 8, 441, 369, 0},
-    {"RichEdit24", Kind::TextBox, "Panel24", 0, 0, 441, 369, 0},
-    {"Button9", Kind::Button, "TabSheet31", 520, 144, 81, 33, 1, "See Content"},
-    {"RichEdit3", Kind::TextBox, "TabSheet32", 8, 8, 593, 369, 0},
-    {"RichEdit16", Kind::TextBox, "TabSheet33", 8, 8, 593, 369, 0},
-    {"Image22", Kind::Picture, "TabSheet34", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel27", Kind::Panel, "TabSheet34", 8, 8, 441, 369, 0},
-    {"RichEdit27", Kind::TextBox, "Panel27", 0, 0, 441, 369, 0},
-    {"Button10", Kind::Button, "TabSheet34", 520, 144, 81, 33, 1, "See Content"},
-    {"RichEdit17", Kind::TextBox, "TabSheet35", 8, 8, 593, 369, 0},
-    {"RichEdit18", Kind::TextBox, "TabSheet36", 8, 8, 593, 369, 0},
-    {"Image25", Kind::Picture, "TabSheet37", 456, 8, 145, 121, -1, "Book cover"},
-    {"Panel30", Kind::Panel, "TabSheet37", 8, 8, 441, 369, 0},
-    {"RichEdit30", Kind::TextBox, "Panel30", 0, 0, 441, 369, 0},
-    {"Button11", Kind::Button, "TabSheet37", 520, 144, 81, 33, 1, "See Content"},
-    {"RichEdit19", Kind::TextBox, "TabSheet38", 8, 8, 593, 369, 0},
-    {"RichEdit25", Kind::TextBox, "TabSheet39", 8, 8, 593, 369, 0},
-    {"RichEdit26", Kind::TextBox, "TabSheet40", 8, 8, 593, 369, 0},
-
-    {"RichEdit6", Kind::TextBox, "TabSheet7", 8, 8, 617, 425, 0},
-    {"RichEdit4", Kind::TextBox, "TabSheet9", 8, 8, 617, 425, 0},
-    {"RichEdit5", Kind::TextBox, "TabSheet10", 8, 8, 617, 425, 0},
-    {"RichEdit10", Kind::TextBox, "TabSheet11", 8, 8, 617, 425, 0},
+const Landmark landmarks[] = {
+    {"Image1", "TabSheet1", {456, 8, 169, 185}},
+    {"RichEdit1", "TabSheet1", {8, 8, 441, 425}},
+    {"ComboBox1", "TabSheet1", {456, 200, 169, 26}},
+    {"Button1", "TabSheet1", {552, 232, 73, 33}},
+    {"Image7", "TabSheet2", {456, 8, 169, 169}},
+    {"Button4", "TabSheet2", {544, 192, 81, 33}},
+    {"Panel7", "TabSheet8", {8, 8, 441, 369}},
+    {"ComboBox2", "TabSheet8", {456, 312, 145, 26}},
+    {"Button2", "TabSheet8", {512, 136, 89, 33}},
+    {"Button12", "TabSheet8", {528, 344, 73, 33}},
+    {"RichEdit28", "TabSheet14", {8, 8, 593, 369}},
+    {"RichEdit2", "TabSheet4", {8, 12, 617, 413}},
+    {"Image15", "TabSheet27", {456, 8, 145, 121}},
+    {"Panel20", "TabSheet27", {8, 8, 441, 369}},
+    {"Button5", "TabSheet27", {520, 144, 81, 33}},
+    {"RichEdit6", "TabSheet7", {8, 8, 617, 425}},
 };
-// clang-format on
+const char *const buttonCaptions[][2] = {
+    {"Button1", "See Image"},    {"Button4", "See Content"}, {"Button2", "Launch Demo"},
+    {"Button12", "See Image"},   {"Button3", "Launch Demo"}, {"Button13", "See Image"},
+    {"Button5", "See Content"},  {"Button6", "See Content"}, {"Button7", "See Content"},
+    {"Button8", "See Content"},  {"Button9", "See Content"}, {"Button10", "See Content"},
+    {"Button11", "See Content"},
+};
+const char *const choosers[][7] = {
+    {"ComboBox1", "See Intro Images", "Voxtra Quake3", "Mirror Demo"},
+    {"ComboBox2", "See VQ3 Imgs", "Quake3_1", "Quake3_2", "Quake3_3", "Quake3_4", "Quake4_5"},
+    {"ComboBox3", "See Mirror Imgs", "Mirror_1", "Mirror_2", "Mirror_3", "Mirror_4", "Mirror_5"},
+};
 
 struct BuiltInPicture {
     const char *name;
@@ -140,20 +140,12 @@ const BuiltInPicture pictures[] = {
     {"Mirror view 2", ":/pictures/mirror_view2.bmp", {221, 125}},
 };
 
-const BuiltInPicture &pictureNamed(const QString &name)
+const BuiltInPicture &pictureAt(const QString &resource)
 {
     for (const BuiltInPicture &p : pictures)
-        if (name == QLatin1String(p.name))
+        if (resource == QLatin1String(p.resource))
             return p;
-    qFatal("no picture %s", qPrintable(name));
-}
-
-const Control &controlNamed(const QString &name)
-{
-    for (const Control &c : layoutTable)
-        if (name == QLatin1String(c.name))
-            return c;
-    qFatal("no control %s", qPrintable(name));
+    qFatal("no picture %s", qPrintable(resource));
 }
 
 // The page (tab sheet) a control lies on, the nearest one.
@@ -261,6 +253,7 @@ private Q_SLOTS:
     void controls();
     void creationOrder();
     void everyRowIsAMember();
+    void tableHoldsWhatMatters();
     void focusOrder_data();
     void focusOrder();
     void windowGrab();
@@ -371,34 +364,35 @@ void tst_layout::statusBar()
 void tst_layout::addControlRows(std::initializer_list<Kind> kinds)
 {
     QTest::addColumn<QString>("name");
-    for (const Control &c : layoutTable)
+    for (const Built &c : builtControls())
         if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
-            QTest::newRow(c.name) << QString::fromLatin1(c.name);
+            QTest::newRow(qPrintable(c.name)) << c.name;
 }
 
 void tst_layout::controls_data()
 {
-    addControlRows({Kind::Picture, Kind::TextBox, Kind::Panel, Kind::Chooser, Kind::Button});
+    addControlRows({Kind::Picture, Kind::TextBox, Kind::FramedText, Kind::Chooser, Kind::Button});
 }
 
 void tst_layout::controls()
 {
     QFETCH(QString, name);
-    const Control &row = controlNamed(name);
+    const Built &control = builtNamed(name);
+    const layout::Row &row = *control.row;
     TForm3 *form = m_form.get();
     const QList<QWidget *> named = form->findChildren<QWidget *>(name);
     QCOMPARE(named.size(), 1);
     QWidget *w = named.first();
-    QCOMPARE(w->parentWidget()->objectName(), QLatin1String(row.parent));
-    QCOMPARE(w->geometry(), QRect(row.left, row.top, row.width, row.height));
+    QCOMPARE(w->parentWidget()->objectName(), control.parent);
+    QCOMPARE(w->geometry(), control.place);
     showPageOf(form, w);
     QVERIFY(w->isVisible());
 
-    switch (row.kind) {
+    switch (control.kind) {
     case Kind::Picture: {
         auto *image = qobject_cast<TImage *>(w);
         QVERIFY(image);
-        const BuiltInPicture &expected = pictureNamed(QLatin1String(row.text));
+        const BuiltInPicture &expected = pictureAt(QLatin1String(row.picture));
         QVERIFY(image->picture());
         QCOMPARE(image->picture()->size(), expected.size);
         // One picture object, shared by every control that shows it.
@@ -407,7 +401,7 @@ void tst_layout::controls()
         QVERIFY(image->testAttribute(Qt::WA_TransparentForMouseEvents));
         break;
     }
-    case Kind::Panel: {
+    case Kind::FramedText: {
         auto *panel = qobject_cast<QFrame *>(w);
         QVERIFY(panel && !qobject_cast<QTextEdit *>(w));
         QCOMPARE(panel->frameShape(), QFrame::NoFrame);
@@ -432,7 +426,7 @@ void tst_layout::controls()
         QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(box->lineWrapMode(),
-                 row.flags & NoWrap ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+                 row.flags & layout::NoWordWrap ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
         QVERIFY(box->focusPolicy() & Qt::TabFocus);
 
         const QFont font = box->font();
@@ -459,13 +453,13 @@ void tst_layout::controls()
         QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
         QCOMPARE(box->maxVisibleItems(), 8);
         QCOMPARE(box->currentIndex(), -1);
-        QCOMPARE(box->currentText(), QLatin1String(row.text));
-        QCOMPARE(box->lineEdit()->text(), QLatin1String(row.text));
+        QCOMPARE(box->currentText(), QLatin1String(row.prompt));
+        QCOMPARE(box->lineEdit()->text(), QLatin1String(row.prompt));
         QStringList items;
         for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);
-        QCOMPARE(items, QString::fromLatin1(row.items).split('|'));
-        QVERIFY(!items.contains(QLatin1String(row.text)));
+        QCOMPARE(items, itemCaptions(row));
+        QVERIFY(!items.contains(QLatin1String(row.prompt)));
         QVERIFY(box->focusPolicy() & Qt::TabFocus);
 
         const QFont font = box->font();
@@ -486,7 +480,7 @@ void tst_layout::controls()
     case Kind::Button: {
         auto *button = qobject_cast<QPushButton *>(w);
         QVERIFY(button);
-        QCOMPARE(button->text(), QLatin1String(row.text));
+        QCOMPARE(button->text(), QLatin1String(row.caption));
         QVERIFY(button->icon().isNull());
         // Declared default; with the focus on the tab strip, as at start, every
         // button shows the default frame.
@@ -496,7 +490,7 @@ void tst_layout::controls()
         QCOMPARE(font.family(), "Arial Black");
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(font.weight(), QFont::Normal);
-        const QColor caption = row.flags & WindowTextCaption
+        const QColor caption = row.flags & layout::WindowTextCaption
                                    ? style::systemColour(style::SystemColour::WindowText)
                                    : QColor(Qt::black);
         for (auto group : {QPalette::Active, QPalette::Inactive})
@@ -505,6 +499,8 @@ void tst_layout::controls()
         QVERIFY(form->buttons().contains(button));
         break;
     }
+    default:
+        QFAIL("not a control of a page");
     }
 }
 
@@ -514,11 +510,11 @@ void tst_layout::creationOrder()
 {
     QHash<QString, QStringList> expected;
     QStringList parents;
-    for (const Control &c : layoutTable) {
-        const QString parent = QLatin1String(c.parent);
-        if (!parents.contains(parent))
-            parents << parent;
-        expected[parent] << QLatin1String(c.name);
+    const QList<Built> built = builtControls();
+    for (const Built &c : built) {
+        if (!parents.contains(c.parent))
+            parents << c.parent;
+        expected[c.parent] << c.name;
     }
     for (const QString &parent : parents) {
         QWidget *container = find(m_form.get(), parent);
@@ -533,9 +529,9 @@ void tst_layout::creationOrder()
     QStringList buttons, expectedButtons;
     for (QPushButton *b : m_form->buttons())
         buttons << b->objectName();
-    for (const Control &c : layoutTable)
+    for (const Built &c : built)
         if (c.kind == Kind::Button)
-            expectedButtons << QLatin1String(c.name);
+            expectedButtons << c.name;
     QCOMPARE(buttons, expectedButtons);
 }
 
@@ -562,26 +558,60 @@ void tst_layout::everyRowIsAMember()
     }
 }
 
+void tst_layout::tableHoldsWhatMatters()
+{
+    for (const Landmark &mark : landmarks) {
+        const Built &c = builtNamed(QLatin1String(mark.name));
+        QCOMPARE(c.parent, QLatin1String(mark.page));
+        QCOMPARE(c.place, mark.place);
+    }
+    QStringList buttons, expectedButtons;
+    for (const Built &c : builtControls())
+        if (c.kind == Kind::Button)
+            buttons << c.name + ' ' + QLatin1String(c.row->caption);
+    for (const auto &button : buttonCaptions)
+        expectedButtons << QLatin1String(button[0]) + ' ' + QLatin1String(button[1]);
+    QCOMPARE(buttons, expectedButtons);
+    for (const auto &chooser : choosers) {
+        const layout::Row &row = *builtNamed(QLatin1String(chooser[0])).row;
+        QCOMPARE(QLatin1String(row.prompt), QLatin1String(chooser[1]));
+        QStringList items;
+        for (const char *item : std::span(chooser).subspan(2))
+            if (item)
+                items << QLatin1String(item);
+        QCOMPARE(itemCaptions(row), items);
+    }
+    // Only the Introduction's box runs its lines on and keeps its selection
+    // shown; only the demo pages' "See Image" buttons have a window-text caption.
+    QStringList runOn, keeps, windowText;
+    for (const layout::Row &row : layout::mainWindow()) {
+        if (row.flags & layout::NoWordWrap)
+            runOn << QLatin1String(row.name);
+        if (row.flags & layout::KeepSelection)
+            keeps << QLatin1String(row.name);
+        if (row.flags & layout::WindowTextCaption)
+            windowText << QLatin1String(row.name);
+    }
+    QCOMPARE(runOn, QStringList{"RichEdit1"});
+    QCOMPARE(keeps, QStringList{"RichEdit1"});
+    QCOMPARE(windowText, (QStringList{"Button12", "Button13"}));
+}
+
 void tst_layout::focusOrder_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("order");
-    // The notebooks first on their pages; then every page of the table.
-    QTest::newRow("TabSheet3 Demos") << "TabSheet3" << QStringList{"PageControl2"};
-    QTest::newRow("TabSheet5 Tools") << "TabSheet5" << QStringList{"PageControl3"};
-    QTest::newRow("TabSheet6 Engine APIs") << "TabSheet6" << QStringList{"PageControl5"};
+    // Every page of the table: a notebook first on its page, a framed text
+    // box in its panel's place.
     QStringList pages;
     QHash<QString, QList<std::pair<int, QString>>> byPage;
-    for (const Control &c : layoutTable) {
-        if (c.focus < 0 || c.kind == Kind::Panel)
+    for (const layout::Row &row : layout::mainWindow()) {
+        if (row.focus < 0 || !*row.page || row.kind == Kind::TabSheet)
             continue;
-        const QString page =
-            QLatin1String(c.kind == Kind::TextBox && QByteArray(c.parent).startsWith("Panel")
-                              ? controlNamed(QLatin1String(c.parent)).parent
-                              : c.parent);
+        const QString page = QLatin1String(row.page);
         if (!pages.contains(page))
             pages << page;
-        byPage[page].append({c.focus, QLatin1String(c.name)});
+        byPage[page].append({row.focus, QLatin1String(*row.box ? row.box : row.name)});
     }
     for (const QString &page : pages) {
         auto entries = byPage.value(page);
@@ -668,11 +698,13 @@ void tst_layout::windowGrab()
 void tst_layout::bookCoverStretched_data()
 {
     QTest::addColumn<QString>("name");
-    for (const Control &c : layoutTable)
-        if (c.kind == Kind::Picture && QByteArray(c.text) == "Book cover")
-            QTest::newRow(
-                qPrintable(QStringLiteral("%1 %2 x %3").arg(c.name).arg(c.width).arg(c.height)))
-                << QString::fromLatin1(c.name);
+    for (const Built &c : builtControls())
+        if (c.kind == Kind::Picture && QByteArray(c.row->picture) == ":/pictures/bookcover.jpg")
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2 x %3")
+                                         .arg(c.name)
+                                         .arg(c.place.width())
+                                         .arg(c.place.height())))
+                << c.name;
 }
 
 // Each control shows the whole cover stretched to its own rectangle, by the
@@ -858,7 +890,7 @@ void tst_layout::wrapping()
     auto form = makeForm();
     auto *box = find<QTextEdit>(form.get(), name);
     showPageOf(form.get(), box);
-    const bool wraps = !(controlNamed(name).flags & NoWrap);
+    const bool wraps = !(builtNamed(name).row->flags & layout::NoWordWrap);
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
     end.insertBlock();
@@ -896,7 +928,7 @@ void tst_layout::selectionWithoutFocus()
     auto *box = find<QTextEdit>(form.get(), name);
     showPageOf(form.get(), box);
     QWidget *elsewhere = form->PageControl1->tabBar();
-    const bool stays = controlNamed(name).flags & KeepSelection;
+    const bool stays = builtNamed(name).row->flags & layout::KeepSelection;
 
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());

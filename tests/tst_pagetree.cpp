@@ -1,5 +1,6 @@
 // The notebook of the tutorial window: its pages, changepage, and moving
 // between pages by mouse and keyboard.
+#include "support/windowset.h"
 #include "ui/main/Unit3.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+
+#include <optional>
 
 class tst_pagetree : public QObject {
     Q_OBJECT
@@ -32,20 +35,22 @@ private Q_SLOTS:
 private:
     QTabWidget *tabs(const char *name) { return m_form->findChild<QTabWidget *>(name); }
     QWidget *page(const char *name) { return m_form->findChild<QWidget *>(name); }
+    std::optional<fixture::WindowSet> m_windows;
     TForm3 *m_form = nullptr;
 };
 
 void tst_pagetree::init()
 {
-    m_form = new TForm3;
+    m_windows.emplace(fixture::WindowSet::Tutorial);
+    m_form = Form3;
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void tst_pagetree::cleanup()
 {
-    delete m_form;
     m_form = nullptr;
+    m_windows.reset();
 }
 
 void tst_pagetree::pageControls_data()

@@ -97,38 +97,29 @@ void tst_rules::centring()
     QCOMPARE(centredStart(screen, window), start);
 }
 
-// The keys every caption must receive, typed from the menu's table.
+// The rule on its own; the menu's own keys are checked on the built menu.
+// "_" stands for no key.
 void tst_rules::accessKeys_data()
 {
-    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("bar") << ""
-                         << "FDETLH";
-    QTest::newRow("File") << "File1"
-                          << "PAILE";
-    QTest::newRow("Demos") << "Demos1"
-                           << "DEO";
-    QTest::newRow("Engine APIs") << "EngineAPIs1"
-                                 << "THEGPORBMUA3FC";
-    QTest::newRow("Tools") << "Tools1"
-                           << "WTOR";
-    QTest::newRow("License") << "License1"
-                             << "HW";
-    QTest::newRow("Help") << "Help1"
-                          << "WGA";
+    QTest::newRow("first letter") << QStringList{"File", "Demos"} << "FD";
+    QTest::newRow("blanks skipped") << QStringList{"  File  ", "  Help  "} << "FH";
+    QTest::newRow("taken letter passes on, compared in upper case")
+        << QStringList{"Programming Book", "API for Visual C++", "Api for Delphi"} << "PAI";
+    QTest::newRow("digit") << QStringList{"The", "the", "eth", "The 3D"} << "THE3";
+    QTest::newRow("punctuation skipped") << QStringList{"? ! a"} << "A";
+    QTest::newRow("none left") << QStringList{"ab", "ba", "ab"} << "AB_";
+    QTest::newRow("empty caption") << QStringList{""} << "_";
 }
 
 void tst_rules::accessKeys()
 {
-    QFETCH(QString, level);
+    QFETCH(QStringList, captions);
     QFETCH(QString, keys);
-    QStringList captions;
-    for (const menu::Item &item : menu::mainMenu())
-        if (level == QLatin1String(item.bar))
-            captions << QString::fromLatin1(item.caption);
     QString got;
     for (QChar c : menu::accessKeys(captions))
-        got += c;
+        got += c.isNull() ? QChar('_') : c;
     QCOMPARE(got, keys);
 }
 

@@ -3,17 +3,22 @@
 #include "app/windows.h"
 #include "core/application.h"
 #include "core/failure.h"
+#include "picture/picture.h"
 #include "platform/startrequest.h"
 #include "support/errorboxwatcher.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/image.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -175,27 +180,28 @@ void tst_shell::failureInHandler()
     QTRY_VERIFY(later);
 }
 
-// A failure leaves the handler at once: the steps after it do not run, and
-// what ran before stays done.
+// A failure leaves the handler at once: "See Image" on a screenshot that
+// cannot be opened shows the error box, and the viewer, which the handler
+// shows only after loading the file, stays hidden with its picture as it was.
 void tst_shell::handlerStopsAtFailure()
 {
+    QTemporaryDir sdk; // no bmps folder in it
+    QVERIFY(sdk.isValid());
+    const QString startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(sdk.path()));
+    picture::registerStartupKinds();
     createWindows();
     ErrorBoxWatcher watcher;
-    QStringList steps;
-    QPushButton *button = Form3->findChild<QPushButton *>("Button4");
-    connect(button, &QPushButton::clicked, this, [&] {
-        guarded([&] {
-            steps << "before";
-            throw Failure(QStringLiteral("Stop"));
-            steps << "after";
-        });
-    });
-    Form3->changepage(1);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(steps, QStringList{"before"});
-    QCOMPARE(watcher.texts(), QStringList{"Stop."});
+    const auto before = Form2->Image1->picture();
+    Form3->ComboBox1->setCurrentIndex(0);
+    QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{"Cannot open file bmps\\quake3_1.jpg."});
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Form2->Image1->picture(), before);
+    QCOMPARE(Form3->ComboBox1->currentIndex(), 0);
     QVERIFY(Form3->isVisible());
     destroyWindows();
+    QVERIFY(QDir::setCurrent(startDir));
 }
 
 void tst_shell::failureInPaintShownOnceAfterIt()

@@ -6,6 +6,7 @@
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "support/jpegfixture.h"
+#include "support/windowset.h"
 #include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <memory>
+
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void demoStarts();
 
 private:
+    std::optional<fixture::WindowSet> m_windows;
     std::unique_ptr<TApplication> m_app;
     QString m_startDir;
 };
@@ -98,13 +102,12 @@ void tst_soak::initTestCase()
     picture::registerStartupKinds();
     picture::setScreenDepth(24);
     m_startDir = QDir::currentPath();
-    Form2 = new TForm2;
+    m_windows.emplace(fixture::WindowSet::Viewer);
 }
 
 void tst_soak::cleanupTestCase()
 {
-    delete Form2;
-    Form2 = nullptr;
+    m_windows.reset();
     QDir::setCurrent(m_startDir);
 }
 

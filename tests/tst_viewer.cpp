@@ -6,6 +6,7 @@
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "support/windowset.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+
+#include <optional>
 
 namespace {
 
@@ -135,6 +138,7 @@ private Q_SLOTS:
     void newContentOnEachRequest();
 
 private:
+    std::optional<fixture::WindowSet> m_windows;
     void makeSdk();
     void writeJpeg(const QString &name, const QByteArray &bytes);
 
@@ -150,16 +154,12 @@ void tst_viewer::initTestCase()
     m_app = std::make_unique<TApplication>();
     picture::registerStartupKinds();
     m_startDir = QDir::currentPath();
-    Form2 = new TForm2;
-    Form3 = new TForm3;
+    m_windows.emplace(fixture::WindowSet::Viewer | fixture::WindowSet::Tutorial);
 }
 
 void tst_viewer::cleanupTestCase()
 {
-    delete Form3;
-    Form3 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    m_windows.reset();
 }
 
 void tst_viewer::init()

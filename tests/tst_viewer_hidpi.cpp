@@ -5,6 +5,7 @@
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "support/windowset.h"
 #include "ui/controls/image.h"
 #include "ui/viewer/catalogue.h"
 #include "ui/viewer/viewer.h"
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class tst_viewer_hidpi : public QObject {
     Q_OBJECT
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void bigPictureAsItsWholeBitmap();
 
 private:
+    std::optional<fixture::WindowSet> m_windows;
     std::unique_ptr<TApplication> m_app;
     QTemporaryDir m_sdk;
     QString m_startDir;
@@ -39,13 +43,12 @@ void tst_viewer_hidpi::initTestCase()
     m_startDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_sdk.path()));
     QVERIFY(QDir().mkdir("bmps"));
-    Form2 = new TForm2;
+    m_windows.emplace(fixture::WindowSet::Viewer);
 }
 
 void tst_viewer_hidpi::cleanupTestCase()
 {
-    delete Form2;
-    Form2 = nullptr;
+    m_windows.reset();
     QDir::setCurrent(m_startDir);
 }
 

@@ -2,6 +2,7 @@
 // not kept above the main window, left where the user moved it, and hidden
 // (not destroyed) by the window manager's close.
 #include "core/application.h"
+#include "support/windowset.h"
 #include "support/x11.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <optional>
 
 using namespace x11;
 
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void closeFromTheWindowManagerHides();
 
 private:
+    std::optional<fixture::WindowSet> m_main, m_about;
     void showAndWait();
     std::unique_ptr<TApplication> m_app;
 };
@@ -54,18 +58,16 @@ void tst_about_x11::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     style::installFontSubstitutions();
     m_app = std::make_unique<TApplication>();
-    Form3 = new TForm3;
+    m_main.emplace(fixture::WindowSet::Tutorial);
     Form3->show();
     QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
-    About = new TAbout;
+    m_about.emplace(fixture::WindowSet::AboutDialog);
 }
 
 void tst_about_x11::cleanupTestCase()
 {
-    delete About;
-    About = nullptr;
-    delete Form3;
-    Form3 = nullptr;
+    m_about.reset();
+    m_main.reset();
 }
 
 void tst_about_x11::init()

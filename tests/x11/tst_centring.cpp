@@ -6,11 +6,14 @@
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
 
+#include "support/windowset.h"
 #include "support/x11.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
+
+#include <optional>
 
 using namespace x11;
 
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void viewerAndAboutCentredOnShow();
 
 private:
+    std::optional<fixture::WindowSet> m_windows, m_about;
     std::unique_ptr<TApplication> m_app;
     std::unique_ptr<PlaceLog> m_mainLog;
 };
@@ -69,21 +73,20 @@ void tst_centring::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), "xcb");
     QApplication::setQuitOnLastWindowClosed(false);
     m_app = std::make_unique<TApplication>();
-    Form3 = nullptr;
     // Watch the main window from its creation on.
-    Form2 = new TForm2;
-    Form3 = new TForm3;
+    m_windows.emplace(fixture::WindowSet::Viewer | fixture::WindowSet::Tutorial);
     Form3->winId();
     m_mainLog = std::make_unique<PlaceLog>(Form3);
     Form3->show();
-    About = new TAbout;
+    m_about.emplace(fixture::WindowSet::AboutDialog);
     waitUntilSettled(Form3);
 }
 
 void tst_centring::cleanupTestCase()
 {
     m_mainLog.reset();
-    destroyWindows();
+    m_about.reset();
+    m_windows.reset();
 }
 
 void tst_centring::mainWindowCentredFromFirstFrame()

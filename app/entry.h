@@ -1,0 +1,36 @@
+// The program entry: the application object that guards every event, and the
+// whole run. The program starts it with a plain QApplication; the start-up
+// benchmark with its own QApplication that notes the first paint.
+#pragma once
+
+#include "app/windows.h"
+#include "core/application.h"
+
+#include <QApplication>
+
+#include <utility>
+
+// Every handler runs through guarded(); this is only the last line, for a
+// failure from somewhere no handler wrapper reaches.
+template <class Base> class GuardedApplication : public Base {
+public:
+    using Base::Base;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return Base::notify(receiver, event);
+        } catch (...) {
+            handleFailureLater(std::current_exception());
+            return false;
+        }
+    }
+};
+
+// The program from its arguments to its exit status, with an application
+// object of class Base (made from argc, argv and the further arguments).
+template <class Base = QApplication, class... Args>
+int programMain(int &argc, char **argv, Args &&...args)
+{
+    GuardedApplication<Base> qtApplication(argc, argv, std::forward<Args>(args)...);
+    return runProgram();
+}
