@@ -7,12 +7,14 @@
 #include "ui/main/menu.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,10 +25,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <memory>
 
@@ -535,26 +537,33 @@ void tst_layout::creationOrder()
     QCOMPARE(buttons, expectedButtons);
 }
 
-// Every control the tables build is reachable as the window's member of its
-// name: a row added to a table without its member fails here.
+// Every control of the layout table is reachable as the window's member of
+// its name: a row added to the table without its member fails here. Every
+// menu entry of the menu table is there under its name.
 void tst_layout::everyRowIsAMember()
 {
-    QStringList names{QStringLiteral("MainMenu1")};
+    auto ownedByForm = [this](QObject *o) {
+        while (o && o != m_form.get())
+            o = o->parent();
+        return o != nullptr;
+    };
+    QStringList names;
     for (const layout::Row &row : layout::mainWindow()) {
         names << QLatin1String(row.name);
         if (*row.box)
             names << QLatin1String(row.box);
     }
-    for (const menu::Item &item : menu::mainMenu())
-        names << QLatin1String(item.name);
     for (const QString &name : std::as_const(names)) {
         QObject *member = m_form->member(name);
         QVERIFY2(member, qPrintable(name));
         QCOMPARE(member->objectName(), name);
-        QObject *owner = member->parent();
-        while (owner && owner != m_form.get())
-            owner = owner->parent();
-        QVERIFY2(owner, qPrintable(name));
+        QVERIFY2(ownedByForm(member), qPrintable(name));
+    }
+    for (const menu::Item &item : menu::mainMenu()) {
+        const QString name = QLatin1String(item.name);
+        QObject *entry = *item.bar ? static_cast<QObject *>(m_form->findChild<QAction *>(name))
+                                   : m_form->findChild<QMenu *>(name);
+        QVERIFY2(entry && ownedByForm(entry), qPrintable(name));
     }
 }
 

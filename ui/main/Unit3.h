@@ -10,19 +10,17 @@
 #include <memory>
 
 class KeyboardRules;
-class QAction;
 class QComboBox;
 class QFrame;
-class QMenu;
-class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class TImage;
 
-// Every control and menu entry of the window, under its component name: each
-// is a member of that name, bound to the control the tables built.
+// Every control of the window, under its component name: each is a member of
+// that name, bound to the control the layout table built. (Menu entries are
+// found by their names: findChild<QAction *>("About1").)
 // clang-format off
 #define VOXTRA_FORM3_CONTROLS(X) \
     X(QTabWidget, PageControl1) \
@@ -129,43 +127,6 @@ class TImage;
     X(QWidget, TabSheet11) \
     X(QTextEdit, RichEdit10) \
     X(QStatusBar, StatusBar1) \
-    X(QMenuBar, MainMenu1) \
-    X(QMenu, File1) \
-    X(QMenu, Demos1) \
-    X(QMenu, EngineAPIs1) \
-    X(QMenu, Tools1) \
-    X(QMenu, License1) \
-    X(QMenu, Help1) \
-    X(QAction, ProgrammingBook1) \
-    X(QAction, SDKforVisualC1) \
-    X(QAction, ApiforDelphi1) \
-    X(QAction, APIsforOtherCompilers1) \
-    X(QAction, Exit1) \
-    X(QAction, DemoswithSource1) \
-    X(QAction, DemosintoSDKs1) \
-    X(QAction, DownloadotherDemos1) \
-    X(QAction, EngineAPI1) \
-    X(QAction, CameraAPI1) \
-    X(QAction, ObjectAPI1) \
-    X(QAction, GroupAPI1) \
-    X(QAction, ThePolygonAPI1) \
-    X(QAction, ThePointAPI1) \
-    X(QAction, TheTrackAPI1) \
-    X(QAction, TheBitmapAPI1) \
-    X(QAction, TheMathAPI1) \
-    X(QAction, TheUtilitiesAPI1) \
-    X(QAction, TheAnimationAPI1) \
-    X(QAction, The3DCardAPI1) \
-    X(QAction, TheProfilerAPI1) \
-    X(QAction, TheBackgroundAPI1) \
-    X(QAction, WorldBuilder1) \
-    X(QAction, TerrainBuilder1) \
-    X(QAction, WorldTextEditor1) \
-    X(QAction, WorldViewer1) \
-    X(QAction, Howtogetalicense1) \
-    X(QAction, WhatIwillget1) \
-    X(QAction, Webaddresses1) \
-    X(QAction, GettingStarted1) \
     X(QAction, About1)
 // clang-format on
 
