@@ -7,6 +7,7 @@
 #include "picture/picture.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "support/windowset.h"
 #include "ui/controls/image.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +48,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TApplication> m_app;
     QString m_startDir;
+    std::optional<fixture::WindowSet> m_windows;
 };
 
 void tst_hostilefiles::initTestCase()
@@ -55,16 +58,12 @@ void tst_hostilefiles::initTestCase()
     picture::registerStartupKinds();
     picture::setScreenDepth(24);
     m_startDir = QDir::currentPath();
-    Form2 = new TForm2;
-    Form3 = new TForm3;
+    m_windows.emplace(fixture::WindowSet::Viewer | fixture::WindowSet::Tutorial);
 }
 
 void tst_hostilefiles::cleanupTestCase()
 {
-    delete Form3;
-    Form3 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    m_windows.reset();
     QDir::setCurrent(m_startDir);
 }
 
