@@ -6,10 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
-#include <QImage>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -17,70 +14,10 @@
 
 TApplication *Application = nullptr;
 
-namespace {
-
-quint32 little(const QByteArray &bytes, qsizetype at, int size)
-{
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes[at + i]);
-    return value;
-}
-
-// The program's icon, decoded from its first image by Qt's built-in bitmap
-// reader: an icon's image is a bitmap without its file header, twice as high
-// for the transparency mask below the colours. The program's icon is opaque,
-// so the mask is left out. Going through QIcon's file loading instead would
-// look for icon-engine plugins and load the icon image plugin at start-up,
-// for one 32 x 32 picture.
-QIcon mainIcon()
-{
-    QFile file(QStringLiteral(":/MAINICON.ico"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray ico = file.readAll();
-    if (ico.size() < 6 + 16 || little(ico, 4, 2) < 1)
-        return {};
-    const quint32 size = little(ico, 6 + 8, 4);
-    const quint32 offset = little(ico, 6 + 12, 4);
-    if (offset < 22 || offset + 40 > quint32(ico.size()) || size > quint32(ico.size()) - offset)
-        return {};
-    QByteArray dib = ico.mid(offset, size);
-    const qint32 width = qint32(little(dib, 4, 4));
-    const qint32 height = qint32(little(dib, 8, 4)) / 2;
-    const quint32 bits = little(dib, 14, 2);
-    quint32 colours = little(dib, 32, 4);
-    if (colours == 0 && bits <= 8)
-        colours = 1u << bits;
-    if (colours > 256)
-        return {};
-    const quint32 headerSize = little(dib, 0, 4);
-    const quint32 pixelOffset = 14 + headerSize + colours * 4;
-    const quint32 colourRow = (quint32(width) * bits + 31) / 32 * 4;
-    if (width <= 0 || height <= 0 || bits == 0 ||
-        quint64(pixelOffset) - 14 + quint64(colourRow) * quint32(height) > quint64(size))
-        return {};
-    for (int i = 0; i < 4; ++i)
-        dib[8 + i] = char((quint32(height) >> (8 * i)) & 0xff);
-
-    QByteArray bmp("BM");
-    const quint32 fileSize = 14 + quint32(dib.size());
-    for (const quint32 field : {fileSize, 0u, pixelOffset})
-        for (int i = 0; i < 4; ++i)
-            bmp.append(char((field >> (8 * i)) & 0xff));
-    bmp.append(dib);
-    const QImage image = QImage::fromData(bmp, "BMP");
-    if (image.isNull())
-        return {};
-    return QIcon(QPixmap::fromImage(image));
-}
-
-} // namespace
-
 TApplication::TApplication(QObject *parent)
     : QObject(parent)
     , m_title(applicationTitleFor(QCoreApplication::applicationFilePath()))
-    , m_icon(mainIcon())
+    , m_icon(QStringLiteral(":/MAINICON.ico"))
 {
     QCoreApplication::setApplicationName(m_title); // the task-bar entry (WM_CLASS) shows it
     QGuiApplication::setWindowIcon(m_icon);

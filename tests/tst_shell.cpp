@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,13 +66,6 @@ void tst_shell::initTestCase()
     m_app = std::make_unique<TApplication>();
     QVERIFY(!m_app->Icon().isNull());
     QCOMPARE(m_app->Icon().availableSizes().value(0), QSize(32, 32));
-    // Pixel for pixel what Qt's icon reader makes of the resource, its
-    // transparency included.
-    QImageReader reader(QStringLiteral(":/MAINICON.ico"));
-    const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY2(!expected.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(m_app->Icon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
-             expected);
 }
 
 void tst_shell::windowSet()

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -32,43 +31,25 @@ QColor systemColour(SystemColour role)
     return {};
 }
 
-namespace {
-// Substitutes family by the first of the faces that is installed, alone: a
-// list whose first entry matches at once would still have Qt walk the rest
-// of it and fontconfig's fallbacks for each name when the font is first used.
-// With none of them installed the whole list stays, for the nearest match.
-void substitute(const QStringList &installed, const QString &family, const QStringList &faces)
-{
-    for (const QString &face : faces) {
-        if (installed.contains(face, Qt::CaseInsensitive)) {
-            QFont::insertSubstitution(family, face);
-            return;
-        }
-    }
-    QFont::insertSubstitutions(family, faces);
-}
-} // namespace
-
 void installFontSubstitutions()
 {
-    const QStringList installed = QFontDatabase::families();
     // Liberation Sans has Arial's metrics.
-    substitute(installed, QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     // "Arial Black" is a family of one heavy face, asked for at the regular
     // weight. Inter's and Lato's black faces are also listed as families of
     // their own ("Inter Black", "Lato Black") with a regular style, so the
     // same request lands on them. Inter Black is the nearer: a grotesque with
     // a large x-height and wide, heavy letters ("See Content" at 11 px is
     // 68 px wide, Lato Black 61 px).
-    substitute(installed, QStringLiteral("Arial Black"),
-               {QStringLiteral("Inter Black"), QStringLiteral("Lato Black"),
-                QStringLiteral("Inter"), QStringLiteral("Lato")});
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"),
+                               {QStringLiteral("Inter Black"), QStringLiteral("Lato Black"),
+                                QStringLiteral("Inter"), QStringLiteral("Lato")});
     // "MS Sans Serif" is a plain grotesque of Arial's kind (its outline
     // successor, drawn to its metrics, looks much like Arial), so Liberation
     // Sans stands in for it too; at 11 px it is well hinted and no wider than
     // the original. DejaVu Sans is some 6 % wider and comes last.
-    substitute(installed, QStringLiteral("MS Sans Serif"),
-               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 namespace {
