@@ -215,11 +215,12 @@ qsizetype scanDataOffset(const QByteArray &jpeg)
     return -1;
 }
 
-QByteArray scanBomb(QSize size, int copies)
+QByteArray scanBomb(QSize size, int copies, JpegColour colour)
 {
-    QImage flat(size, QImage::Format_Grayscale8);
-    flat.fill(128);
-    const QByteArray jpeg = encodeJpeg(flat, {.colour = JpegColour::Grey, .progressive = true});
+    QImage flat(size,
+                colour == JpegColour::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    flat.fill(colour == JpegColour::Grey ? QColor(128, 128, 128) : QColor(200, 120, 40));
+    const QByteArray jpeg = encodeJpeg(flat, {.colour = colour, .progressive = true});
     // The second scan is the first AC one (libjpeg's script starts with DC);
     // it runs from its SOS marker to the next marker that is not a stuffed
     // 0xFF or a restart.

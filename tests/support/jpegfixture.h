@@ -45,8 +45,9 @@ qsizetype scanDataOffset(const QByteArray &jpeg);
 // A progressive grey picture of one flat colour, size pixels, whose first AC
 // scan comes copies times in a row: each copy is a few bytes of end-of-band
 // runs, and each makes the decoder walk every block again. libjpeg's grey
-// script has six scans, so the file has copies + 5.
-QByteArray scanBomb(QSize size, int copies);
+// script has six scans, so the file has copies + 5. With colour Rgb the
+// picture is in colour (libjpeg's colour script has ten scans).
+QByteArray scanBomb(QSize size, int copies, JpegColour colour = JpegColour::Grey);
 
 bool writeFile(const QString &path, const QByteArray &bytes);
 
