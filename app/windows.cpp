@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
+#include "platform/system.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -44,6 +45,7 @@ int runProgram()
     // The windows end the program explicitly: closing the tutorial window
     // terminates, closing the others only hides them.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::enterInstalledSdkIfOutsideOne();
     style::installFontSubstitutions();
     TApplication application;
     picture::registerStartupKinds();

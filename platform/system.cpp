@@ -4,27 +4,34 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
 // The build tree (build/bin, build/libexec) and an install (<prefix>/bin,
 // <prefix>/libexec) have the same shape, so one relative path serves both.
 constexpr char PlatformFolderFromBin[] = "/../libexec/voxtra-tutorial";
-
-constexpr char ShowCommandVariable[] = "VOXTRA_SHOW_COMMAND";
+constexpr char InstalledSdkFromBin[] = "/../share/voxtra-tutorial/sdk";
 
 // The current directory as the system spells it, byte for byte; empty when the
 // system cannot tell it.
@@ -39,68 +46,186 @@ QByteArray nativeCurrentDirectory()
     return QByteArray(path.get());
 }
 
-// A bare name is looked up in the current directory before PATH, as the
-// tutorial's demos expect; a name with a folder is left to the system as it is.
-QString findProgram(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    if (name.contains(QLatin1Char('/')))
-        return name;
-    const QString here = QStringLiteral("./") + name;
-    const QFileInfo local(here);
-    if (local.isFile() && local.isExecutable())
-        return here;
-    return QStandardPaths::findExecutable(name);
-}
-
-// Qt 6.4's startDetached hands every descriptor that lacks FD_CLOEXEC on to the
-// new program (it has no option to close them, and it does not run a child
-// process modifier), so for the span of one start those descriptors are marked
-// close-on-exec. startDetached returns only after the program's exec, so the
-// marks can be taken off again at once.
-struct CloseDir {
-    void operator()(DIR *dir) const { ::closedir(dir); }
+// What the starting process sends back through its pipe: first whether the
+// program started (0 or the error number), then, if it was watched and ended
+// within the watch, its wait status.
+struct StartMessage {
+    enum Kind : int { Started = 1, Ended = 2 };
+    int kind = 0;
+    int value = 0;
 };
 
-class CloseOnExec {
+class FileActions {
 public:
-    CloseOnExec()
+    FileActions()
     {
-        std::vector<int> open;
-        {
-            const std::unique_ptr<DIR, CloseDir> dir(::opendir("/proc/self/fd"));
-            if (!dir)
-                return; // no /proc to list them: the start goes ahead as Qt makes it
-            const int listing = ::dirfd(dir.get());
-            while (const dirent *entry = ::readdir(dir.get())) {
-                const int fd = std::atoi(entry->d_name);
-                if (fd > STDERR_FILENO && fd != listing)
-                    open.push_back(fd);
-            }
-        }
-        m_marked.reserve(open.size()); // the last allocation: marking cannot fail half-way
-        for (const int fd : open) {
-            const int flags = ::fcntl(fd, F_GETFD);
-            if (flags >= 0 && !(flags & FD_CLOEXEC) &&
-                ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC) == 0)
-                m_marked.push_back(fd);
-        }
+        if (const int error = ::posix_spawn_file_actions_init(&m_actions))
+            throwFor(error);
     }
-    ~CloseOnExec()
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&m_actions); }
+    FileActions(const FileActions &) = delete;
+    FileActions &operator=(const FileActions &) = delete;
+    posix_spawn_file_actions_t *get() { return &m_actions; }
+    static void throwFor(int error)
     {
-        for (const int fd : m_marked) {
-            const int flags = ::fcntl(fd, F_GETFD);
-            if (flags >= 0)
-                ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
-        }
+        if (error == ENOMEM)
+            throw std::bad_alloc();
     }
-    CloseOnExec(const CloseOnExec &) = delete;
-    CloseOnExec &operator=(const CloseOnExec &) = delete;
 
 private:
-    std::vector<int> m_marked;
+    posix_spawn_file_actions_t m_actions;
 };
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ::posix_spawnattr_init(&m_attributes); }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&m_attributes); }
+    SpawnAttributes(const SpawnAttributes &) = delete;
+    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
+    posix_spawnattr_t *get() { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
+};
+
+void closeRetrying(int fd)
+{
+    // Linux frees the descriptor even when close reports EINTR.
+    ::close(fd);
+}
+
+pid_t waitRetrying(pid_t pid, int *status, int options)
+{
+    pid_t result;
+    do
+        result = ::waitpid(pid, status, options);
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// The starting process between the tutorial and the program, forked from a
+// process that may run other threads: from here on only calls that are safe
+// after fork (system calls, posix_spawn, which allocates nothing once its
+// arguments are built).
+void sendMessage(int report, StartMessage message)
+{
+    const char *bytes = reinterpret_cast<const char *>(&message);
+    std::size_t left = sizeof message;
+    while (left > 0) {
+        const ssize_t written = ::write(report, bytes, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        left -= std::size_t(written);
+    }
+}
+
+long long monotonicMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Whether the program pid ended within milliseconds; its wait status then.
+bool endsWithin(pid_t pid, int milliseconds, int *status)
+{
+    const long long deadline = monotonicMilliseconds() + milliseconds;
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        if (waitRetrying(pid, status, WNOHANG) == pid)
+            return true;
+        const long long left = deadline - monotonicMilliseconds();
+        if (left <= 0)
+            return false;
+        if (pidfd >= 0) {
+            pollfd ready{pidfd, POLLIN, 0};
+            ::poll(&ready, 1, int(left));
+        } else {
+            const timespec step{0, 20 * 1000 * 1000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
+}
+
+[[noreturn]] void runStarter(int report, const char *path, char *const argv[], char *const envp[],
+                             const posix_spawn_file_actions_t *actions,
+                             const posix_spawnattr_t *attributes, int watchMilliseconds)
+{
+    // This process keeps nothing of the tutorial's open but its report pipe,
+    // so it holds no connection or file of the tutorial's while it watches.
+    if (report > STDERR_FILENO + 1)
+        ::close_range(STDERR_FILENO + 1, unsigned(report) - 1, 0);
+    ::close_range(unsigned(report) + 1, ~0U, 0);
+
+    pid_t program = 0;
+    const int error = ::posix_spawn(&program, path, actions, attributes, argv, envp);
+    sendMessage(report, {StartMessage::Started, error});
+    int status = 0;
+    if (error == 0 && watchMilliseconds > 0 && endsWithin(program, watchMilliseconds, &status))
+        sendMessage(report, {StartMessage::Ended, status});
+    // A program still running now is handed to the system's reaper.
+    ::_exit(0);
+}
+
+// Reads the starting process's second message from the event loop, reaps that
+// process and reports an early failing end of the program.
+class EarlyEndWatch : public QObject {
+public:
+    EarlyEndWatch(int report, pid_t starter, platform::EarlyEndHandler handler)
+        : QObject(QCoreApplication::instance())
+        , m_report(report)
+        , m_starter(starter)
+        , m_handler(std::move(handler))
+        , m_notifier(report, QSocketNotifier::Read, this)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this,
+                         [this] { finish(); });
+    }
+    ~EarlyEndWatch() override
+    {
+        // Still watching when the program ends: the starting process finds
+        // its pipe closed and ends; the system reaps it with the tutorial.
+        if (m_report >= 0)
+            closeRetrying(m_report);
+    }
+
+private:
+    void finish()
+    {
+        m_notifier.setEnabled(false);
+        StartMessage message;
+        ssize_t got;
+        do
+            got = ::read(m_report, &message, sizeof message);
+        while (got < 0 && errno == EINTR);
+        closeRetrying(m_report);
+        m_report = -1;
+        // The starting process ends right after its last message, or has
+        // ended when the pipe reads as closed.
+        waitRetrying(m_starter, nullptr, 0);
+        deleteLater();
+
+        if (got != sizeof message || message.kind != StartMessage::Ended)
+            return;
+        platform::EarlyEnd end;
+        if (WIFEXITED(message.value))
+            end.exitStatus = WEXITSTATUS(message.value);
+        else if (WIFSIGNALED(message.value))
+            end.signal = WTERMSIG(message.value);
+        if ((end.exitStatus != 0 || end.signal != 0) && m_handler)
+            m_handler(end);
+    }
+
+    int m_report;
+    pid_t m_starter;
+    platform::EarlyEndHandler m_handler;
+    QSocketNotifier m_notifier;
+};
+
+constexpr char ShowCommandAssignment[] = "VOXTRA_SHOW_COMMAND=";
 
 } // namespace
 
@@ -128,9 +253,29 @@ QString currentDirectory()
     return QFile::decodeName(nativeCurrentDirectory());
 }
 
-void setCurrentDirectory(const QString &path)
+int setCurrentDirectory(const QString &path)
 {
-    QDir::setCurrent(systemPath(path));
+    const QByteArray native = QFile::encodeName(systemPath(path));
+    return ::chdir(native.constData()) == 0 ? 0 : errno;
+}
+
+QString installedSdk()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QFileInfo sdk(QCoreApplication::applicationDirPath() + QLatin1String(InstalledSdkFromBin));
+    return sdk.isDir() ? sdk.canonicalFilePath() : QString();
+}
+
+void enterInstalledSdkIfOutsideOne()
+{
+    for (const char *part : {"book", "bmps", "demos", "API"}) {
+        if (QFileInfo::exists(QLatin1String(part)))
+            return;
+    }
+    const QString sdk = installedSdk();
+    if (!sdk.isEmpty())
+        setCurrentDirectory(sdk);
 }
 
 SavedCurrentDirectory::SavedCurrentDirectory()
@@ -148,30 +293,120 @@ SavedCurrentDirectory::~SavedCurrentDirectory()
     }
 }
 
-bool startProgram(const QString &commandLine, ShowCommand show)
+int startProgram(const QString &program, const QStringList &arguments, ShowCommand show,
+                 EarlyEndHandler onEarlyEnd)
 {
-    const qsizetype blank = commandLine.indexOf(QLatin1Char(' '));
-    const QString program =
-        findProgram(systemPath(blank < 0 ? commandLine : commandLine.left(blank)));
-    if (program.isEmpty())
-        return false;
+    // Everything the starting process needs is built here, before the fork.
+    const QByteArray path = QFile::encodeName(systemPath(program));
+    if (path.isEmpty())
+        return ENOENT;
+    std::vector<QByteArray> words;
+    words.reserve(std::size_t(arguments.size()) + 1);
+    words.push_back(path);
+    for (const QString &argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
 
-    QProcess process;
-    process.setProgram(program);
-    const QString argument = blank < 0 ? QString() : commandLine.mid(blank + 1);
-    if (!argument.isEmpty())
-        process.setArguments({argument});
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The tutorial's environment, with the show request of this start.
+    const std::size_t assignment = sizeof ShowCommandAssignment - 1;
+    QByteArray showRequest = QByteArray(ShowCommandAssignment) + "maximized";
+    std::vector<char *> envp;
+    for (char **variable = environ; variable && *variable; ++variable) {
+        if (std::strncmp(*variable, ShowCommandAssignment, assignment) != 0)
+            envp.push_back(*variable);
+    }
     if (show == ShowCommand::Maximized)
-        environment.insert(QLatin1String(ShowCommandVariable), QStringLiteral("maximized"));
-    else
-        environment.remove(QLatin1String(ShowCommandVariable));
-    process.setProcessEnvironment(environment);
+        envp.push_back(showRequest.data());
+    envp.push_back(nullptr);
 
-    // No working directory is set: the program inherits the tutorial's, exactly.
-    const CloseOnExec hidden;
-    return process.startDetached();
+    // The program gets descriptors 0 to 2 and nothing else: closing the rest
+    // in the new process leaves every descriptor of the tutorial as it is,
+    // whatever other threads open or close meanwhile.
+    FileActions actions;
+    FileActions::throwFor(::posix_spawn_file_actions_addclosefrom_np(actions.get(),
+                                                                     STDERR_FILENO + 1));
+    SpawnAttributes attributes;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t mask;
+    sigemptyset(&mask);
+    ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    ::posix_spawnattr_setsigmask(attributes.get(), &mask);
+    ::posix_spawnattr_setflags(attributes.get(),
+                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // Only a thread with an event loop can hear of an early end.
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool watched = onEarlyEnd && application && QThread::currentThread() == application->thread();
+    const int watchMilliseconds = watched ? EarlyEndMilliseconds : 0;
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t starter = ::fork();
+    if (starter < 0) {
+        const int error = errno;
+        closeRetrying(report[0]);
+        closeRetrying(report[1]);
+        return error;
+    }
+    if (starter == 0)
+        runStarter(report[1], path.constData(), argv.data(), envp.data(), actions.get(),
+                   attributes.get(), watchMilliseconds);
+    closeRetrying(report[1]);
+
+    // The starting process answers as soon as the program has replaced it
+    // (posix_spawn returns after the program's exec), so this wait is short.
+    StartMessage message;
+    ssize_t got;
+    do
+        got = ::read(report[0], &message, sizeof message);
+    while (got < 0 && errno == EINTR);
+    const int error = got == sizeof message && message.kind == StartMessage::Started
+                          ? message.value
+                          : ECHILD;
+    if (error != 0 || !watched) {
+        closeRetrying(report[0]);
+        waitRetrying(starter, nullptr, 0);
+        return error;
+    }
+    new EarlyEndWatch(report[0], starter, std::move(onEarlyEnd));
+    return 0;
+}
+
+QString startFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("the file does not exist");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("this computer does not allow it to run (permission denied)");
+    case ENOEXEC:
+        return QStringLiteral("the file is not a program this computer can run");
+    case ENOTDIR:
+        return QStringLiteral("a part of its path is not a folder");
+    case ETXTBSY:
+        return QStringLiteral("the file is being written");
+    case ENAMETOOLONG:
+        return QStringLiteral("its path is too long");
+    case ELOOP:
+        return QStringLiteral("its path has too many symbolic links");
+    case ENOMEM:
+    case E2BIG:
+        return QStringLiteral("there is not enough memory");
+    default: {
+        QString text = QString::fromLocal8Bit(std::strerror(error));
+        if (!text.isEmpty())
+            text[0] = text.at(0).toLower();
+        return text;
+    }
+    }
 }
 
 } // namespace platform

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -25,8 +28,19 @@ QString currentDirectory();
 
 // Makes path the process's current directory. Paths the tutorial composes use
 // "\" between their parts; each "\" becomes "/" and nothing else changes. On
-// failure the current directory stays as it was; the caller is not told.
-void setCurrentDirectory(const QString &path);
+// failure the current directory stays as it was and the system's error number
+// is returned; 0 when it worked.
+int setCurrentDirectory(const QString &path);
+
+// The SDK installed with the program: share/voxtra-tutorial/sdk beside the
+// program's bin/ folder, as a whole path; empty when there is no such folder.
+QString installedSdk();
+
+// Started in a folder that holds none of an SDK's book, bmps, demos and API
+// (a terminal at home, a menu without a working folder), the program works in
+// the SDK installed with it, if there is one; otherwise it stays where it was
+// started. Runs before any window is created.
+void enterInstalledSdkIfOutsideOne();
 
 // Reads the current directory when made and sets it back when it goes out of
 // scope, also when an exception leaves the scope. The path is encoded up front,
@@ -51,17 +65,39 @@ private:
 // read; Normal removes the variable from the program's environment.
 enum class ShowCommand { Normal, Maximized };
 
-// Starts a program from a command line and returns at once. The first
-// blank-separated word names the program ("\" becomes "/" in it); everything
-// after that blank is passed unchanged as the program's one argument, and no
-// blank means no argument. A name with a folder is that file (relative to the
-// current directory); a bare name is looked up in the current directory first,
-// then in PATH. No shell is involved, so no character of a name or argument
-// changes what runs. The program runs detached: it is not waited for, leaves
-// no zombie, outlives the tutorial, starts in the current directory and gets
-// the tutorial's standard input, output and error but none of its other file
-// descriptors.
-// Returns whether a program was started; the tutorial ignores it.
-bool startProgram(const QString &commandLine, ShowCommand show);
+// How long a started program is watched for an early end: a program that
+// ends within this time with a failure status did not do what it was
+// started for (the word processor found nothing to open the document with).
+inline constexpr int EarlyEndMilliseconds = 10000;
+
+// How a watched program ended within EarlyEndMilliseconds: its exit status,
+// or the signal that ended it.
+struct EarlyEnd {
+    int exitStatus = 0;
+    int signal = 0;
+};
+
+// Starts program, a path (relative to the current directory or whole; "\"
+// becomes "/"), with arguments as its argument words, and returns at once.
+// The program is that file: it is never looked up anywhere else. No shell is
+// involved, so no character of the path or an argument changes what runs.
+// The program runs detached: it is not waited for, leaves no zombie, outlives
+// the tutorial, starts in the current directory in a session of its own, and
+// gets the tutorial's standard input, output and error but none of its other
+// file descriptors (they are closed in the new process only, so the
+// tutorial's own descriptors are never touched).
+// Returns 0 when the program started, otherwise the system's error number
+// (ENOENT for a missing file, EACCES, ENOEXEC, ...).
+// When onEarlyEnd is given and the event loop runs, it is called from the
+// event loop if the program ends within EarlyEndMilliseconds with an exit
+// status other than 0 or by a signal; an end after that time, or with status
+// 0, is not reported.
+using EarlyEndHandler = std::function<void(const EarlyEnd &)>;
+int startProgram(const QString &program, const QStringList &arguments, ShowCommand show,
+                 EarlyEndHandler onEarlyEnd = {});
+
+// A start failure's error number in the words the tutorial shows the user,
+// lower case and without a full stop: "the file does not exist".
+QString startFailureReason(int error);
 
 } // namespace platform

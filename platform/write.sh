@@ -5,8 +5,9 @@
 # PATH comes as the tutorial gives it, relative to the current directory with
 # "\" between its parts. VOXTRA_SHOW_COMMAND=maximized asks for a maximised
 # window; none of the openers below takes such a request, so it ends here.
-# Without any opener the script exits with status 127 and says nothing: the
-# tutorial reports nothing about a document that does not open.
+# The opener's exit status is the script's: 3 (xdg-open's "no method
+# available") tells the tutorial that nothing on this computer opens the
+# document, and so does a desktop without any opener.
 
 [ $# -ge 1 ] || exit 2
 
@@ -53,4 +54,4 @@ done
 if command -v abiword >/dev/null 2>&1; then
     exec abiword "$document"
 fi
-exit 127
+exit 3

@@ -11,4 +11,6 @@ add_dependencies(tst_launch launch_recorder launch_tutorial)
 target_compile_definitions(tst_launch PRIVATE
   LAUNCH_RECORDER="$<TARGET_FILE:launch_recorder>"
   LAUNCH_TUTORIAL="$<TARGET_FILE:launch_tutorial>"
-  VOXTRA_LIBEXEC_DIR="${VOXTRA_LIBEXEC_DIR}")
+  VOXTRA_LIBEXEC_DIR="${VOXTRA_LIBEXEC_DIR}"
+  VOXTRA_SDK_DIR="${VOXTRA_SDK_DIR}")
+add_dependencies(tst_launch voxtra-sample-sdk)

@@ -1,8 +1,10 @@
 // Opening documents, starting demos and the platform calls beneath them, with
 // real child processes: a recorder program stands in for whatever is started.
+#include "core/application.h"
 #include "core/failure.h"
 #include "launch/launch.h"
 #include "platform/system.h"
+#include "support/errorboxwatcher.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,10 +17,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <thread>
 
 // Running out of memory on demand: while g_failFrom is set, every malloc or
 // realloc of at least that many bytes fails, as it does when memory is
@@ -104,6 +108,7 @@ QList<qint64> ownZombies()
 class tst_launch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -112,13 +117,13 @@ private Q_SLOTS:
     void documents_data();
     void documents();
     void documentTwice();
-    void documentStartsNothing_data();
-    void documentStartsNothing();
+    void documentFailures_data();
+    void documentFailures();
 
     void demos_data();
     void demos();
-    void demoFallbacks_data();
-    void demoFallbacks();
+    void demoFailures_data();
+    void demoFailures();
     void demoFromRootDirectory();
 
     void startProgram_data();
@@ -126,6 +131,10 @@ private Q_SLOTS:
     void showCommand_data();
     void showCommand();
     void onlyStandardDescriptors();
+    void descriptorsOfOtherThreads();
+    void earlyEnd_data();
+    void earlyEnd();
+    void noZombies_data();
     void noZombies();
     void outlivesTheTutorial();
 
@@ -138,11 +147,14 @@ private Q_SLOTS:
 
 private:
     void makeProgram(const QString &path);
+    void makeFile(const QString &path, const QByteArray &content = {});
     QList<Report> reports() const;
     Report onlyReport();
     void expectNothingStarted();
     bool pwned() const;
 
+    std::unique_ptr<TApplication> m_app;
+    std::unique_ptr<ErrorBoxWatcher> m_boxes;
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_root;    // the temporary folder, symbolic links resolved
     QString m_sdk;     // an SDK root, the current directory during each test
@@ -154,14 +166,21 @@ private:
     QByteArray m_savedShow;
 };
 
+void tst_launch::initTestCase()
+{
+    m_app = std::make_unique<TApplication>();
+}
+
+// Every folder of a test has a blank in its path.
 void tst_launch::init()
 {
-    m_tmp = std::make_unique<QTemporaryDir>();
+    m_tmp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/launch test-XXXXXX"));
     QVERIFY(m_tmp->isValid());
     m_root = QDir(m_tmp->path()).canonicalPath();
-    m_sdk = m_root + QStringLiteral("/sdk");
-    m_bin = m_root + QStringLiteral("/bin");
-    m_reports = m_root + QStringLiteral("/reports");
+    m_sdk = m_root + QStringLiteral("/the sdk");
+    m_bin = m_root + QStringLiteral("/on path");
+    m_reports = m_root + QStringLiteral("/the reports");
+    m_boxes = std::make_unique<ErrorBoxWatcher>();
     for (const QString &folder : {m_sdk, m_bin, m_reports})
         QVERIFY(QDir().mkpath(folder));
 
@@ -181,6 +200,9 @@ void tst_launch::cleanup()
         if (isRunning(report.pid))
             ::kill(pid_t(report.pid), SIGTERM);
     }
+    // A test that expects a box waits for it and clears it; none may come unasked.
+    const QStringList unasked = m_boxes->texts();
+    m_boxes.reset();
     QDir::setCurrent(m_savedCwd);
     qputenv("PATH", m_savedPath);
     if (m_savedWindir.isNull())
@@ -193,12 +215,21 @@ void tst_launch::cleanup()
         qputenv("VOXTRA_SHOW_COMMAND", m_savedShow);
     qunsetenv("LAUNCH_REPORT_DIR");
     m_tmp.reset();
+    QCOMPARE(unasked, QStringList());
 }
 
 void tst_launch::makeProgram(const QString &path)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY2(QFile::link(QStringLiteral(LAUNCH_RECORDER), path), qPrintable(path));
+}
+
+void tst_launch::makeFile(const QString &path, const QByteArray &content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
 }
 
 QList<Report> tst_launch::reports() const
@@ -306,6 +337,8 @@ void tst_launch::documents_data()
     QTest::newRow("programming book") << "win" << documents::ProgrammingBook << "book\\book.doc";
     QTest::newRow("API header") << "win" << documents::ApiHeader << "API\\cvoxtraa.h";
     QTest::newRow("API unit") << "win" << documents::ApiUnit << "API\\dvoxtraa.pas";
+    QTest::newRow("folder with blanks, its first word a program of its own")
+        << "my win dows" << documents::ProgrammingBook << "book\\book.doc";
 
     // Longer than any fixed command-line buffer of 255 characters.
     const QString part = QStringLiteral("w").repeated(90);
@@ -324,9 +357,11 @@ void tst_launch::documents()
     QFETCH(QString, argument);
     const QString folder = m_root + QLatin1Char('/') + windir;
     makeProgram(folder + QStringLiteral("/write"));
+    makeProgram(m_root + QStringLiteral("/my")); // what the folder's first word would name
+    makeFile(m_sdk + QLatin1Char('/') + QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/')));
     qputenv("WINDIR", QFile::encodeName(folder));
 
-    opendocument(suffix);
+    guarded([&] { opendocument(suffix); });
 
     const Report report = onlyReport();
     QCOMPARE(report.argv0, folder + QStringLiteral("/write"));
@@ -340,6 +375,7 @@ void tst_launch::documents()
 void tst_launch::documentTwice()
 {
     makeProgram(m_root + QStringLiteral("/win/write"));
+    makeFile(m_sdk + QStringLiteral("/book/book.doc"));
     qputenv("WINDIR", QFile::encodeName(m_root + QStringLiteral("/win")));
 
     opendocument(QLatin1String(documents::ProgrammingBook));
@@ -352,35 +388,101 @@ void tst_launch::documentTwice()
         QCOMPARE(report.args, QStringList{QStringLiteral("book\\book.doc")});
 }
 
-void tst_launch::documentStartsNothing_data()
+enum class Writer { Recorder, Missing, NotRunnable, RealWithOpener };
+Q_DECLARE_METATYPE(Writer)
+
+void tst_launch::documentFailures_data()
 {
-    QTest::addColumn<QString>("windir");
-    QTest::addColumn<QString>("write"); // where a write program is put, if anywhere
-    QTest::addColumn<QString>("decoy"); // a program that must not run either
-    QTest::newRow("no write in the folder") << "win"
-                                            << ""
-                                            << "";
-    QTest::newRow("folder whose path has a blank, its first word a program") << "my win"
-                                                                             << "my win/write"
-                                                                             << "my";
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("documentExists");
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<int>("openerStatus"); // how the desktop's opener ends; -1: no opener
+    QTest::addColumn<QString>("text");     // "@win" stands for the word processor's folder
+    QTest::addColumn<bool>("started");     // whether the word processor ran
+
+    QTest::newRow("document missing")
+        << documents::ProgrammingBook << false << Writer::Recorder << 0
+        << "Cannot open book\\book.doc: the file does not exist." << false;
+    QTest::newRow("no word processor")
+        << documents::ApiHeader << true << Writer::Missing << 0
+        << "Cannot start the word processor @win/write: the file does not exist." << false;
+    QTest::newRow("word processor not allowed to run")
+        << documents::ApiHeader << true << Writer::NotRunnable << 0
+        << "Cannot start the word processor @win/write: this computer does not allow it to run "
+           "(permission denied)."
+        << false;
+    QTest::newRow("the opener finds no program for the book")
+        << documents::ProgrammingBook << true << Writer::RealWithOpener << 3
+        << "No program on this computer opens book\\book.doc (RTF document)." << true;
+    QTest::newRow("the opener finds no program for the header")
+        << documents::ApiHeader << true << Writer::RealWithOpener << 3
+        << "No program on this computer opens API\\cvoxtraa.h (C header)." << true;
+    QTest::newRow("a desktop without any opener")
+        << documents::ApiUnit << true << Writer::RealWithOpener << -1
+        << "No program on this computer opens API\\dvoxtraa.pas (Pascal source code)." << false;
+    QTest::newRow("the opener fails")
+        << documents::ProgrammingBook << true << Writer::RealWithOpener << 4
+        << "Cannot open book\\book.doc: the word processor stopped with exit status 4." << true;
+    QTest::newRow("opened: no box") << documents::ProgrammingBook << true << Writer::RealWithOpener
+                                    << 0 << "" << true;
 }
 
-void tst_launch::documentStartsNothing()
+// Each failure ends in the application's error box, as a handler's failure
+// does; the word processor of the build tree stands where the opener's status
+// matters, with a recorder as the desktop's opener.
+void tst_launch::documentFailures()
 {
-    QFETCH(QString, windir);
-    QFETCH(QString, write);
-    QFETCH(QString, decoy);
-    QVERIFY(QDir().mkpath(m_root + QLatin1Char('/') + windir));
-    if (!write.isEmpty())
-        makeProgram(m_root + QLatin1Char('/') + write);
-    if (!decoy.isEmpty())
-        makeProgram(m_root + QLatin1Char('/') + decoy);
-    qputenv("WINDIR", QFile::encodeName(m_root + QLatin1Char('/') + windir));
+    QFETCH(QString, suffix);
+    QFETCH(bool, documentExists);
+    QFETCH(Writer, writer);
+    QFETCH(int, openerStatus);
+    QFETCH(QString, text);
+    QFETCH(bool, started);
 
-    opendocument(QLatin1String(documents::ProgrammingBook));
+    QString folder = m_root + QStringLiteral("/my win");
+    QVERIFY(QDir().mkpath(folder));
+    switch (writer) {
+    case Writer::Recorder:
+        makeProgram(folder + QStringLiteral("/write"));
+        break;
+    case Writer::Missing:
+        break;
+    case Writer::NotRunnable:
+        makeFile(folder + QStringLiteral("/write"), "#!/bin/sh\n");
+        break;
+    case Writer::RealWithOpener:
+        folder = QStringLiteral(VOXTRA_LIBEXEC_DIR);
+        if (openerStatus >= 0)
+            makeProgram(m_bin + QStringLiteral("/xdg-open"));
+        qputenv("PATH", QFile::encodeName(m_bin));
+        break;
+    }
+    if (openerStatus > 0)
+        makeFile(m_reports + QStringLiteral("/status"), QByteArray::number(openerStatus));
+    const QString document = suffix.section(QLatin1Char(' '), 1);
+    // The SDK's own documents, so that their kinds are the real ones.
+    if (documentExists) {
+        const QString relative = QString(document).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString copy = m_sdk + QLatin1Char('/') + relative;
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        QVERIFY(QFile::copy(QStringLiteral(VOXTRA_SDK_DIR "/") + relative, copy));
+    }
+    qputenv("WINDIR", QFile::encodeName(folder));
 
-    expectNothingStarted();
+    guarded([&] { opendocument(suffix); });
+
+    const QStringList expected =
+        text.isEmpty() ? QStringList() : QStringList{QString(text).replace(QStringLiteral("@win"), folder)};
+    if (started) {
+        QCOMPARE(onlyReport().args.size(), 1);
+        if (expected.isEmpty())
+            QTest::qWait(300); // a box would come right after the opener's end
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), expected, Timeout);
+    if (!started)
+        expectNothingStarted();
     QCOMPARE(QDir::currentPath(), m_sdk);
+    m_boxes->clear();
 }
 
 void tst_launch::demos_data()
@@ -389,11 +491,11 @@ void tst_launch::demos_data()
     QTest::addColumn<QString>("folderSuffix");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("Voxtra Quake 3") << "sdk"
+    QTest::newRow("Voxtra Quake 3") << "the sdk"
                                     << "\\demos\\vquake3\\exe\\"
                                     << "quake_step4"
                                     << "demos/vquake3/exe";
-    QTest::newRow("Mirror") << "sdk"
+    QTest::newRow("Mirror") << "the sdk"
                             << "\\demos\\mirror\\"
                             << "mirrorv"
                             << "demos/mirror";
@@ -413,13 +515,10 @@ void tst_launch::demos()
     const QString root = m_root + QLatin1Char('/') + sdk;
     makeProgram(root + QStringLiteral("/demos/vquake3/exe/quake_step4"));
     makeProgram(root + QStringLiteral("/demos/mirror/mirrorv"));
-    QVERIFY(QDir().mkpath(root + QStringLiteral("/bmps")));
-    QFile screenshot(root + QStringLiteral("/bmps/quake3_1.jpg"));
-    QVERIFY(screenshot.open(QIODevice::WriteOnly));
-    screenshot.close();
+    makeFile(root + QStringLiteral("/bmps/quake3_1.jpg"));
     QVERIFY(QDir::setCurrent(root));
 
-    launchdemo(folderSuffix, program);
+    guarded([&] { launchdemo(folderSuffix, program); });
 
     QCOMPARE(QDir::currentPath(), root);
     QVERIFY(QFileInfo::exists(QStringLiteral("bmps/quake3_1.jpg")));
@@ -431,40 +530,86 @@ void tst_launch::demos()
     QVERIFY(!pwned());
 }
 
-void tst_launch::demoFallbacks_data()
+enum class Demo { Missing, Recorder, NotRunnable, NotAProgram, Folder };
+Q_DECLARE_METATYPE(Demo)
+
+void tst_launch::demoFailures_data()
 {
     QTest::addColumn<bool>("folderExists");
-    QTest::addColumn<bool>("onPath");      // a program of the demo's name in PATH
-    QTest::addColumn<QString>("startsIn"); // empty: nothing starts
-    QTest::newRow("missing folder starts nothing") << false << false << "";
-    QTest::newRow("missing folder, program in PATH starts in the SDK root") << false << true << ".";
-    QTest::newRow("missing program starts nothing") << true << false << "";
-    QTest::newRow("missing program, program in PATH starts in the folder")
-        << true << true << "demos/mirror";
+    QTest::addColumn<Demo>("demo");
+    QTest::addColumn<int>("status"); // the recorder's exit status
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing folder")
+        << false << Demo::Missing << 0
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: the folder demos\\vquake3\\exe does "
+           "not exist.";
+    QTest::newRow("missing program")
+        << true << Demo::Missing << 0
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: the file does not exist.";
+    QTest::newRow("program not allowed to run")
+        << true << Demo::NotRunnable << 0
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: this computer does not allow it to run "
+           "(permission denied).";
+    QTest::newRow("text without #! is not given to a shell")
+        << true << Demo::NotAProgram << 0
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: the file is not a program this "
+           "computer can run.";
+    QTest::newRow("a folder of the program's name")
+        << true << Demo::Folder << 0
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: this computer does not allow it to run "
+           "(permission denied).";
+    QTest::newRow("program that stops at once, failing")
+        << true << Demo::Recorder << 7
+        << "Cannot start demos\\vquake3\\exe\\quake_step4: it stopped right after starting, with "
+           "exit status 7.";
 }
 
-void tst_launch::demoFallbacks()
+// A demo starts only as the program inside its folder: programs of its name
+// in the SDK root and in PATH never run in its place.
+void tst_launch::demoFailures()
 {
     QFETCH(bool, folderExists);
-    QFETCH(bool, onPath);
-    QFETCH(QString, startsIn);
+    QFETCH(Demo, demo);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    const QString folder = m_sdk + QStringLiteral("/demos/vquake3/exe");
+    const QString program = folder + QStringLiteral("/quake_step4");
     if (folderExists)
-        QVERIFY(QDir().mkpath(m_sdk + QStringLiteral("/demos/mirror")));
-    if (onPath) {
-        makeProgram(m_bin + QStringLiteral("/mirrorv"));
+        QVERIFY(QDir().mkpath(folder));
+    switch (demo) {
+    case Demo::Missing:
+        break;
+    case Demo::Recorder:
+        makeProgram(program);
+        makeFile(m_reports + QStringLiteral("/status"), QByteArray::number(status));
+        break;
+    case Demo::NotRunnable:
+        makeFile(program, "#!/bin/sh\ntouch pwned\n");
+        break;
+    case Demo::NotAProgram:
+        makeFile(program, "touch pwned\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    case Demo::Folder:
+        QVERIFY(QDir().mkpath(program));
+        break;
+    }
+    const bool starts = demo == Demo::Recorder;
+    if (!starts) {
+        makeProgram(m_bin + QStringLiteral("/quake_step4"));
+        makeProgram(m_sdk + QStringLiteral("/quake_step4"));
         qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_savedPath);
     }
 
-    launchdemo(QStringLiteral("\\demos\\mirror\\"), QStringLiteral("mirrorv"));
+    guarded([] { launchdemo(QStringLiteral("\\demos\\vquake3\\exe\\"), QStringLiteral("quake_step4")); });
 
     QCOMPARE(QDir::currentPath(), m_sdk);
-    if (startsIn.isEmpty()) {
+    if (starts)
+        QCOMPARE(onlyReport().cwd, folder);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, Timeout);
+    if (!starts)
         expectNothingStarted();
-        return;
-    }
-    const Report report = onlyReport();
-    QCOMPARE(report.argv0, m_bin + QStringLiteral("/mirrorv"));
-    QCOMPARE(report.cwd, QDir::cleanPath(m_sdk + QLatin1Char('/') + startsIn));
+    m_boxes->clear();
 }
 
 // A directory at the root ends in "/", so the folder path holds "/\" and so two
@@ -485,68 +630,61 @@ void tst_launch::demoFromRootDirectory()
 
 void tst_launch::startProgram_data()
 {
-    QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<bool>("started");
-    QTest::addColumn<QString>("argv0"); // "@bin" stands for the folder in PATH
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("error"); // 0: it started
+    QTest::addColumn<QString>("argv0");
 
     const QString odd = QStringLiteral("p'q'\"d\";$(touch${IFS}pwned)`touch${IFS}pwned`&|");
-    const QString text = QStringLiteral("a  b\\c \"q\" 'x'; $(touch pwned) `touch pwned` | *");
+    const QStringList words{QStringLiteral("a  b\\c \"q\" 'x'; $(touch pwned) `touch pwned` | *"),
+                            QString(), QStringLiteral(" "), QStringLiteral("--x=y z")};
 
-    QTest::newRow("bare name: the current directory before PATH")
-        << "prog" << true << "./prog" << QStringList();
-    QTest::newRow("bare name not in the current directory: PATH")
-        << "onpath" << true << "@bin/onpath" << QStringList();
-    QTest::newRow("the rest of the line is one argument, unchanged")
-        << "prog " + text << true << "./prog" << QStringList{text};
-    QTest::newRow("\\ in the name separates folders, in the argument it stays")
-        << "sub\\prog x\\y" << true << "sub/prog" << QStringList{"x\\y"};
+    QTest::newRow("path in the current directory") << "./prog" << QStringList() << 0 << "./prog";
+    QTest::newRow("arguments are words, unchanged") << "./prog" << words << 0 << "./prog";
+    QTest::newRow("\\ in the path separates folders, in an argument it stays")
+        << "sub dir\\prog" << QStringList{"x\\y"} << 0 << "sub dir/prog";
+    QTest::newRow("whole path with blanks") << "@sdk/sub dir/prog" << QStringList() << 0
+                                            << "@sdk/sub dir/prog";
     QTest::newRow("name with quotes, ; and $() is that file")
-        << odd << true << "./" + odd << QStringList();
-    QTest::newRow("blank at the end: no argument") << "prog " << true << "./prog" << QStringList();
+        << "./" + odd << QStringList() << 0 << "./" + odd;
 
-    QTest::newRow("name with a folder is not looked up in PATH")
-        << "sub\\onpath" << false << "" << QStringList();
-    QTest::newRow("missing program") << "absent x" << false << "" << QStringList();
-    QTest::newRow("empty command line") << "" << false << "" << QStringList();
-    QTest::newRow("leading blank: no program") << " prog" << false << "" << QStringList();
-    QTest::newRow("folder") << "folder" << false << "" << QStringList();
-    QTest::newRow("file without execute permission") << "plain" << false << "" << QStringList();
+    QTest::newRow("a program only in PATH is not found") << "onpath" << QStringList() << ENOENT << "";
+    QTest::newRow("missing program") << "./absent" << QStringList{"x"} << ENOENT << "";
+    QTest::newRow("empty path") << "" << QStringList() << ENOENT << "";
+    QTest::newRow("folder") << "./folder" << QStringList() << EACCES << "";
+    QTest::newRow("file without execute permission") << "./plain" << QStringList() << EACCES << "";
     QTest::newRow("text without #! is not given to a shell")
-        << "noshebang" << false << "" << QStringList();
+        << "./noshebang" << QStringList() << ENOEXEC << "";
 }
 
 void tst_launch::startProgram()
 {
-    QFETCH(QString, commandLine);
-    QFETCH(bool, started);
-    QFETCH(QString, argv0);
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+    QFETCH(int, error);
+    QFETCH(QString, argv0);
 
     makeProgram(m_sdk + QStringLiteral("/prog"));
-    makeProgram(m_sdk + QStringLiteral("/sub/prog"));
+    makeProgram(m_sdk + QStringLiteral("/sub dir/prog"));
     makeProgram(m_sdk + QStringLiteral("/p'q'\"d\";$(touch${IFS}pwned)`touch${IFS}pwned`&|"));
-    makeProgram(m_bin + QStringLiteral("/prog"));
     makeProgram(m_bin + QStringLiteral("/onpath"));
     QVERIFY(QDir().mkpath(m_sdk + QStringLiteral("/folder")));
-    QFile plain(m_sdk + QStringLiteral("/plain"));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    QFile noShebang(m_sdk + QStringLiteral("/noshebang"));
-    QVERIFY(noShebang.open(QIODevice::WriteOnly));
-    noShebang.write("touch pwned\n");
-    noShebang.close();
-    QVERIFY(noShebang.setPermissions(noShebang.permissions() | QFile::ExeOwner));
+    makeFile(m_sdk + QStringLiteral("/plain"));
+    makeFile(m_sdk + QStringLiteral("/noshebang"), "touch pwned\n");
+    QVERIFY(QFile::setPermissions(m_sdk + QStringLiteral("/noshebang"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_savedPath);
 
-    QCOMPARE(platform::startProgram(commandLine, platform::ShowCommand::Maximized), started);
+    QCOMPARE(platform::startProgram(QString(program).replace(QStringLiteral("@sdk"), m_sdk),
+                                    arguments, platform::ShowCommand::Maximized),
+             error);
 
-    if (!started) {
+    if (error != 0) {
         expectNothingStarted();
         return;
     }
     const Report report = onlyReport();
-    QCOMPARE(report.argv0, QString(argv0).replace(QStringLiteral("@bin"), m_bin));
+    QCOMPARE(report.argv0, QString(argv0).replace(QStringLiteral("@sdk"), m_sdk));
     QCOMPARE(report.args, arguments);
     QCOMPARE(report.cwd, m_sdk);
     QVERIFY(!pwned());
@@ -567,7 +705,7 @@ void tst_launch::showCommand()
     makeProgram(m_sdk + QStringLiteral("/prog"));
     qputenv("VOXTRA_SHOW_COMMAND", "maximized");
 
-    QVERIFY(platform::startProgram(QStringLiteral("prog"), show));
+    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, show), 0);
 
     QCOMPARE(onlyReport().show, variable);
 }
@@ -583,7 +721,7 @@ void tst_launch::onlyStandardDescriptors()
     QVERIFY(leaky >= 10);
     QCOMPARE(::fcntl(leaky, F_GETFD) & FD_CLOEXEC, 0);
 
-    QVERIFY(platform::startProgram(QStringLiteral("prog"), platform::ShowCommand::Maximized));
+    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Maximized), 0);
 
     const Report report = onlyReport();
     const int flagsAfter = ::fcntl(leaky, F_GETFD);
@@ -594,15 +732,109 @@ void tst_launch::onlyStandardDescriptors()
     QCOMPARE(flagsAfter & FD_CLOEXEC, 0); // the tutorial's own descriptor is as it was
 }
 
+// Another thread opens descriptors while programs start: those without
+// close-on-exec never reach a program, and those with it keep it.
+void tst_launch::descriptorsOfOtherThreads()
+{
+    constexpr int Starts = 40;
+    makeProgram(m_sdk + QStringLiteral("/prog"));
+    std::atomic<bool> stop = false;
+    std::atomic<int> lostFlags = 0;
+    std::atomic<int> opened = 0;
+    std::thread other([&] {
+        while (!stop) {
+            const int plain = ::open("/dev/null", O_RDONLY);
+            const int marked = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            std::this_thread::yield();
+            if (marked >= 0 && !(::fcntl(marked, F_GETFD) & FD_CLOEXEC))
+                ++lostFlags;
+            if (plain >= 0)
+                ::close(plain);
+            if (marked >= 0)
+                ::close(marked);
+            ++opened;
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < Starts; ++i) {
+        if (platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Normal) != 0)
+            ++failed;
+    }
+    stop = true;
+    other.join();
+
+    QCOMPARE(failed, 0);
+    QVERIFY(opened > 0);
+    QCOMPARE(lostFlags.load(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), Starts, Timeout);
+    for (const Report &report : reports())
+        QCOMPARE(report.fds, (QStringList{"0", "1", "2"}));
+}
+
+void tst_launch::earlyEnd_data()
+{
+    QTest::addColumn<int>("status"); // the recorder's exit status; -1: ends by SIGTERM
+    QTest::addColumn<bool>("told");
+    QTest::newRow("success is not told") << 0 << false;
+    QTest::newRow("a failure status") << 5 << true;
+    QTest::newRow("a signal") << -1 << true;
+}
+
+void tst_launch::earlyEnd()
+{
+    QFETCH(int, status);
+    QFETCH(bool, told);
+    makeProgram(m_sdk + QStringLiteral("/prog"));
+    if (status > 0)
+        makeFile(m_reports + QStringLiteral("/status"), QByteArray::number(status));
+    if (status < 0)
+        makeFile(m_reports + QStringLiteral("/linger"));
+    QList<platform::EarlyEnd> ends;
+    bool returned = false;
+
+    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Normal,
+                                    [&](const platform::EarlyEnd &end) {
+                                        QVERIFY(returned); // only ever from the event loop
+                                        ends.append(end);
+                                    }),
+             0);
+    returned = true;
+
+    const Report report = onlyReport();
+    if (status < 0)
+        QCOMPARE(::kill(pid_t(report.pid), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(report.pid), Timeout);
+    if (told) {
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, Timeout);
+        QCOMPARE(ends.first().exitStatus, qMax(status, 0));
+        QCOMPARE(ends.first().signal, status < 0 ? SIGTERM : 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(ownZombies(), QList<qint64>(), Timeout); // the watch has ended
+        QTest::qWait(100);
+        QCOMPARE(ends.size(), 0);
+    }
+}
+
+void tst_launch::noZombies_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("not watched") << false;
+    QTest::newRow("watched") << true;
+}
+
 void tst_launch::noZombies()
 {
+    QFETCH(bool, watched);
     makeProgram(m_sdk + QStringLiteral("/prog"));
 
-    QVERIFY(platform::startProgram(QStringLiteral("prog"), platform::ShowCommand::Maximized));
+    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Maximized,
+                                    watched ? platform::EarlyEndHandler([](auto &) {})
+                                            : platform::EarlyEndHandler()),
+             0);
 
     const qint64 pid = onlyReport().pid;
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), Timeout);
-    QCOMPARE(ownZombies(), QList<qint64>());
+    QTRY_COMPARE_WITH_TIMEOUT(ownZombies(), QList<qint64>(), Timeout);
 }
 
 void tst_launch::outlivesTheTutorial()
@@ -736,11 +968,11 @@ void tst_launch::writeWithoutOpener()
     QVERIFY(write.waitForFinished(Timeout));
 
     QCOMPARE(write.exitStatus(), QProcess::NormalExit);
-    QVERIFY(write.exitCode() != 0);
+    QCOMPARE(write.exitCode(), 3); // nothing on this computer opens it
     QCOMPARE(write.readAllStandardOutput(), QByteArray());
     QCOMPARE(write.readAllStandardError(), QByteArray());
     expectNothingStarted();
 }
 
-QTEST_GUILESS_MAIN(tst_launch)
+QTEST_MAIN(tst_launch)
 #include "tst_launch.moc"

@@ -74,6 +74,11 @@ void tst_menu::initTestCase()
     for (const char *program :
          {"win/write", "demos/vquake3/exe/quake_step4", "demos/mirror/mirrorv"})
         QVERIFY(QFile::link(QStringLiteral(LAUNCH_RECORDER), root.filePath(program)));
+    QVERIFY(root.mkpath("book") && root.mkpath("API"));
+    for (const char *document : {"book/book.doc", "API/cvoxtraa.h", "API/dvoxtraa.pas"}) {
+        QFile file(root.filePath(document));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     m_reports = root.filePath("reports");
     qputenv("LAUNCH_REPORT_DIR", m_reports.toLocal8Bit());
     qputenv("WINDIR", root.filePath("win").toLocal8Bit());
@@ -324,6 +329,7 @@ void tst_menu::startCommands()
     QDir reports(m_reports);
     for (const QString &f : reports.entryList(QDir::Files))
         reports.remove(f);
+    ErrorBoxWatcher boxes;
     Form3->changepage(page);
     if (!subPage.isEmpty())
         Form3->selectpage(Form3->findChild<QWidget *>(subPage));
@@ -354,6 +360,7 @@ void tst_menu::startCommands()
     QCOMPARE(show, "maximized");
     QTest::qWait(100);
     QCOMPARE(reports.entryList({"*.report"}).size(), 1);
+    QCOMPARE(boxes.texts(), QStringList()); // a start that worked is not told
 }
 
 void tst_menu::aboutCommand()

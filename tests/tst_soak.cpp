@@ -191,8 +191,9 @@ void tst_soak::demoStarts()
              QSet<QString>{QDir(folder).canonicalPath()});
 
     QCOMPARE(QDir::currentPath(), startDir);
-    QCOMPARE(openDescriptors(), descriptorsBefore);
-    QCOMPARE(zombieChildren(), QStringList());
+    // Each start is watched from the event loop until its demo has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsBefore, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QStringList(), 20000);
     QDir::setCurrent(m_startDir);
 }
 

@@ -2,7 +2,8 @@
 // demos, the desktop's opener). It writes down how it was started into
 // $LAUNCH_REPORT_DIR/<pid>.report, one "key value" line each: pid, argv0, cwd,
 // one "arg" line per argument, the open descriptors and the show request. While
-// $LAUNCH_REPORT_DIR/linger exists it then stays alive (at most a minute).
+// $LAUNCH_REPORT_DIR/linger exists it then stays alive (at most a minute). It
+// exits with the number in $LAUNCH_REPORT_DIR/status, 0 without that file.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -53,5 +54,11 @@ int main(int argc, char **argv)
     const std::string linger = dir + "/linger";
     for (int i = 0; i < 1200 && access(linger.c_str(), F_OK) == 0; ++i)
         usleep(50 * 1000);
-    return 0;
+    int status = 0;
+    if (FILE *in = std::fopen((dir + "/status").c_str(), "r")) {
+        if (std::fscanf(in, "%d", &status) != 1)
+            status = 0;
+        std::fclose(in);
+    }
+    return status;
 }
