@@ -81,8 +81,9 @@ bool isRunning(qint64 pid)
     return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
 }
 
-// Zombies whose parent is this process: children it started and never reaped.
-QList<qint64> ownZombies()
+// Processes whose parent is this process: all of them, or only the zombies
+// (children it started and never reaped).
+QList<qint64> ownChildren(bool zombiesOnly)
 {
     QList<qint64> zombies;
     const QByteArray self = QByteArray::number(qint64(::getpid()));
@@ -97,10 +98,15 @@ QList<qint64> ownZombies()
             continue;
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) == "Z" && fields.at(1) == self)
+        if (fields.size() > 1 && (!zombiesOnly || fields.at(0) == "Z") && fields.at(1) == self)
             zombies.append(pid);
     }
     return zombies;
+}
+
+QList<qint64> ownZombies()
+{
+    return ownChildren(true);
 }
 
 } // namespace
@@ -195,11 +201,12 @@ void tst_launch::init()
 
 void tst_launch::cleanup()
 {
+    // The programs a test started end by themselves, and the watches over
+    // them with them, so that every box they cause belongs to this test.
     QFile::remove(m_reports + QStringLiteral("/linger"));
-    for (const Report &report : reports()) {
-        if (isRunning(report.pid))
-            ::kill(pid_t(report.pid), SIGTERM);
-    }
+    for (const Report &report : reports())
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(report.pid), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(ownChildren(false), QList<qint64>(), Timeout);
     // A test that expects a box waits for it and clears it; none may come unasked.
     const QStringList unasked = m_boxes->texts();
     m_boxes.reset();
@@ -215,7 +222,7 @@ void tst_launch::cleanup()
         qputenv("VOXTRA_SHOW_COMMAND", m_savedShow);
     qunsetenv("LAUNCH_REPORT_DIR");
     m_tmp.reset();
-    QCOMPARE(unasked, QStringList());
+    QVERIFY2(unasked.isEmpty(), qPrintable(unasked.join(QStringLiteral(" | "))));
 }
 
 void tst_launch::makeProgram(const QString &path)
@@ -473,11 +480,8 @@ void tst_launch::documentFailures()
 
     const QStringList expected =
         text.isEmpty() ? QStringList() : QStringList{QString(text).replace(QStringLiteral("@win"), folder)};
-    if (started) {
+    if (started)
         QCOMPARE(onlyReport().args.size(), 1);
-        if (expected.isEmpty())
-            QTest::qWait(300); // a box would come right after the opener's end
-    }
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), expected, Timeout);
     if (!started)
         expectNothingStarted();
