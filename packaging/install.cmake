@@ -12,13 +12,23 @@ install(DIRECTORY ${VOXTRA_SDK_DIR}/ DESTINATION ${VOXTRA_INSTALL_SDK}
   PATTERN mirrorv EXCLUDE)
 
 # The entry names the installed paths, which are only known at install time
-# (cmake --install --prefix may differ from CMAKE_INSTALL_PREFIX).
+# (cmake --install --prefix may differ from CMAKE_INSTALL_PREFIX), and is
+# written straight into its place, so that two installs at once each get
+# their own.
 install(CODE "
   set(VOXTRA_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/bin/voxtra-tutorial\")
   set(VOXTRA_SDK_ROOT \"\${CMAKE_INSTALL_PREFIX}/${VOXTRA_INSTALL_SDK}\")
-  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/voxtra-tutorial.desktop.in\"
-                 \"${CMAKE_BINARY_DIR}/packaging/voxtra-tutorial.desktop\" @ONLY)
+  set(VOXTRA_ENTRY_IN \"${CMAKE_CURRENT_LIST_DIR}/voxtra-tutorial.desktop.in\")
+  set(VOXTRA_ENTRY_OUT
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/voxtra-tutorial.desktop\")
+  message(STATUS \"Installing: \${VOXTRA_ENTRY_OUT}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/desktop-entry.cmake\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${VOXTRA_ENTRY_OUT}\")
 ")
-install(FILES ${CMAKE_BINARY_DIR}/packaging/voxtra-tutorial.desktop DESTINATION share/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/content/MAINICON.png
-  DESTINATION share/icons/hicolor/32x32/apps RENAME voxtra-tutorial.png)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/voxtra-tutorial.metainfo.xml DESTINATION share/metainfo
+  RENAME example.voxtra.Tutorial.metainfo.xml)
+# One picture per size, each drawn at that size from the same design.
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/content/icons/${size}x${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME voxtra-tutorial.png)
+endforeach()

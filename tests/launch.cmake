@@ -14,3 +14,13 @@ target_compile_definitions(tst_launch PRIVATE
   VOXTRA_LIBEXEC_DIR="${VOXTRA_LIBEXEC_DIR}"
   VOXTRA_SDK_DIR="${VOXTRA_SDK_DIR}")
 add_dependencies(tst_launch voxtra-sample-sdk)
+
+# The installed program, driven from outside, with the recorder as the
+# desktop's opener.
+add_dependencies(tst_install launch_recorder)
+target_compile_definitions(tst_install PRIVATE
+  LAUNCH_RECORDER="$<TARGET_FILE:launch_recorder>"
+  CMAKE_COMMAND="${CMAKE_COMMAND}")
+target_compile_definitions(tst_package PRIVATE CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
+# Building the package installs the whole build once more.
+set_tests_properties(x11_tst_package x11_tst_install PROPERTIES TIMEOUT 600)

@@ -1,0 +1,137 @@
+#include "support/installed.h"
+
+#include "app/windows.h"
+#include "core/application.h"
+#include "ui/main/Unit3.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace installed {
+
+namespace {
+constexpr int Deadline = 120000;
+
+QTabWidget *tabsOf(QWidget *sheet)
+{
+    for (QWidget *w = sheet->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            return tabs;
+    }
+    return nullptr;
+}
+} // namespace
+
+QHash<QString, QPoint> placesOf(const QStringList &names)
+{
+    QHash<QString, QPoint> places;
+    TApplication application;
+    createWindows();
+    for (const QString &name : names) {
+        QWidget *control = Form3->findChild<QWidget *>(name);
+        if (!control)
+            continue;
+        if (QTabWidget *tabs = tabsOf(control); tabs && tabs->indexOf(control) >= 0) {
+            Form3->selectpage(control);
+            const QTabBar *bar = tabs->tabBar();
+            places.insert(name, bar->mapTo(Form3, bar->tabRect(tabs->indexOf(control)).center()));
+            continue;
+        }
+        // A control shows on its sheet: that sheet is brought into view.
+        for (QWidget *w = control->parentWidget(); w && w != Form3; w = w->parentWidget()) {
+            if (QTabWidget *tabs = tabsOf(w); tabs && tabs->indexOf(w) >= 0) {
+                Form3->selectpage(w);
+                break;
+            }
+        }
+        places.insert(name, control->mapTo(Form3, control->rect().center()));
+    }
+    destroyWindows();
+    return places;
+}
+
+int run(const QString &program, const QStringList &arguments, QString *output,
+        const QString &folder)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(Deadline)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+Tutorial::Tutorial(const QString &program, const QString &folder,
+                   const QHash<QString, QString> &extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(folder);
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(program, {});
+    m_process.waitForStarted();
+}
+
+Tutorial::~Tutorial()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+QString Tutorial::windowId(const QString &title) const
+{
+    if (m_process.state() != QProcess::Running)
+        return {};
+    QString found;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"),
+         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+        &found);
+    return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+}
+
+bool Tutorial::shows(const QString &title) const
+{
+    return !windowId(title).isEmpty();
+}
+
+bool Tutorial::click(const QString &title, QPoint at) const
+{
+    const QString window = windowId(title);
+    return !window.isEmpty() &&
+           run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                window, QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                QStringLiteral("1")}) == 0;
+}
+
+bool Tutorial::key(const QString &title, const QString &keys) const
+{
+    const QString window = windowId(title);
+    return !window.isEmpty() &&
+           run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+QString Tutorial::workingFolder() const
+{
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid())).canonicalFilePath();
+}
+
+} // namespace installed

@@ -1,0 +1,265 @@
+// The program installed under a prefix with blanks, as a user installs it:
+// the desktop entry as the desktop's parsers read it, the icons, the software
+// centre's metadata, and the tutorial started from a folder outside any SDK,
+// driven through the X server.
+#include "core/rules.h"
+#include "support/installed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+constexpr int Timeout = 30000;
+constexpr char MainWindow[] = "Voxtra 3D Engine Tutorial";
+constexpr char Viewer[] = "Tutorial - Internal Viewer";
+
+// What a recorder standing in for the desktop's opener wrote, one line each.
+QStringList recorded(const QString &reports)
+{
+    QStringList lines;
+    const QDir dir(reports);
+    for (const QString &name : dir.entryList({QStringLiteral("*.report")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines << QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return lines;
+}
+} // namespace
+
+class tst_install : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void desktopEntry();
+    void desktopEntryStartsTheTutorial();
+    void icons_data();
+    void icons();
+    void metainfo();
+    void commandsFromOutsideTheSdk();
+    void failuresAreTold_data();
+    void failuresAreTold();
+
+private:
+    QString entry() const { return m_prefix + QStringLiteral("/share/applications/voxtra-tutorial.desktop"); }
+    QString sdk() const { return m_prefix + QStringLiteral("/share/voxtra-tutorial/sdk"); }
+    QString program() const { return m_prefix + QStringLiteral("/bin/voxtra-tutorial"); }
+
+    QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/install test-XXXXXX")};
+    QString m_prefix;
+    QString m_home;    // a folder outside any SDK
+    QString m_openers; // the desktop's opener, a recorder
+    QString m_reports;
+    QString m_errorBox; // the error box's title: the application title
+    QHash<QString, QPoint> m_places;
+};
+
+void tst_install::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    const QString root = QDir(m_tmp.path()).canonicalPath();
+    m_prefix = root + QStringLiteral("/opt/with blank");
+    m_home = root + QStringLiteral("/home with blank");
+    m_openers = root + QStringLiteral("/the openers");
+    m_reports = root + QStringLiteral("/the reports");
+    for (const QString &folder : {m_home, m_openers, m_reports})
+        QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(QStringLiteral(LAUNCH_RECORDER), m_openers + QStringLiteral("/xdg-open")));
+
+    QString output;
+    QCOMPARE(installed::run(QStringLiteral(CMAKE_COMMAND),
+                            {QStringLiteral("--install"), qEnvironmentVariable("VOXTRA_BUILD_DIR"),
+                             QStringLiteral("--prefix"), m_prefix},
+                            &output),
+             0);
+    QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(output));
+    m_errorBox = applicationTitleFor(program());
+    m_places = installed::placesOf({"TabSheet2", "Button4", "TabSheet3", "TabSheet14", "TabSheet8",
+                                    "Button2", "ComboBox2", "Button12", "TabSheet13", "Button3"});
+    QCOMPARE(m_places.size(), 10);
+}
+
+void tst_install::desktopEntry()
+{
+    QFile file(entry());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(program())), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\nPath=%1\n").arg(sdk())), qPrintable(text));
+
+    QString output;
+    QCOMPARE(installed::run(QStringLiteral("desktop-file-validate"), {entry()}, &output), 0);
+    QVERIFY2(!output.contains(QStringLiteral("error")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("warning")), qPrintable(output));
+}
+
+// GLib's parser, which GNOME's menus use, splits Exec= as a shell would and
+// refuses an entry whose program it cannot find; launched through it, the
+// tutorial runs in the installed SDK.
+void tst_install::desktopEntryStartsTheTutorial()
+{
+    const QString script = QStringLiteral(R"(
+import sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+if info is None:
+    sys.exit("refused")
+print("argv0", GLib.shell_parse_argv(info.get_commandline())[1][0], flush=True)
+def started(info, pid, data):
+    print("pid", pid, flush=True)
+info.launch_uris_as_manager([], None, GLib.SpawnFlags.DEFAULT, None, None, started, None)
+)");
+    QString output;
+    QCOMPARE(installed::run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, entry()},
+                            &output),
+             0);
+    // The tutorial shares the script's output, so other lines may come.
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("argv0 ") + program()), qPrintable(output));
+    const QStringList pids = lines.filter(QRegularExpression(QStringLiteral("^pid \\d+$")));
+    QCOMPARE(pids.size(), 1);
+    const qint64 pid = pids.first().mid(4).toLongLong();
+    QVERIFY(pid > 0);
+    const QString cwd = QStringLiteral("/proc/%1/cwd").arg(pid);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QDir(sdk()).canonicalPath(), Timeout);
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
+             QFileInfo(program()).canonicalFilePath());
+    ::kill(pid_t(pid), SIGTERM);
+}
+
+void tst_install::icons_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void tst_install::icons()
+{
+    QFETCH(int, size);
+    const QImage icon(m_prefix +
+                      QStringLiteral("/share/icons/hicolor/%1x%1/apps/voxtra-tutorial.png").arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
+    // The same design at each size: an orange initial on black.
+    QCOMPARE(qGray(icon.pixel(0, 0)) < 40, true);
+    const QColor middle = icon.pixelColor(size / 2, size * 3 / 4);
+    QVERIFY2(middle.red() > 180 && middle.red() - middle.blue() > 80, qPrintable(middle.name()));
+}
+
+void tst_install::metainfo()
+{
+    QString output;
+    QCOMPARE(installed::run(QStringLiteral("appstreamcli"),
+                            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                             m_prefix + QStringLiteral("/share/metainfo/example.voxtra.Tutorial.metainfo.xml")},
+                            &output),
+             0);
+    QVERIFY2(!QRegularExpression(QStringLiteral("^[EW]:"), QRegularExpression::MultilineOption)
+                  .match(output)
+                  .hasMatch(),
+             qPrintable(output));
+}
+
+// Started in a folder outside any SDK, the tutorial works in the installed
+// one: See Content opens the book there, both Launch Demo buttons start their
+// demos, See Image shows a screenshot, and no error box comes.
+void tst_install::commandsFromOutsideTheSdk()
+{
+    const QString dump = m_home + QStringLiteral("/last frame.png");
+    installed::Tutorial tutorial(
+        program(), m_home,
+        {{"PATH", m_openers + QLatin1Char(':') + qEnvironmentVariable("PATH")},
+         {"LAUNCH_REPORT_DIR", m_reports},
+         {"VOXTRA_DEMO_FRAMES", "4"},
+         {"VOXTRA_DEMO_DUMP", dump}});
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(MainWindow), Timeout);
+    QCOMPARE(tutorial.workingFolder(), QDir(sdk()).canonicalPath());
+
+    QVERIFY(tutorial.click(MainWindow, m_places["TabSheet2"]));
+    QVERIFY(tutorial.click(MainWindow, m_places["Button4"]));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorded(m_reports).isEmpty(), Timeout);
+    const QStringList report = recorded(m_reports);
+    QVERIFY2(report.contains(QStringLiteral("arg ") + sdk() + QStringLiteral("/book/book.doc")),
+             qPrintable(report.join(QLatin1Char('\n'))));
+    QVERIFY2(report.contains(QStringLiteral("cwd ") + QDir(sdk()).canonicalPath()),
+             qPrintable(report.join(QLatin1Char('\n'))));
+
+    QVERIFY(tutorial.click(MainWindow, m_places["TabSheet3"]));
+    QVERIFY(tutorial.click(MainWindow, m_places["TabSheet14"]));
+    const struct {
+        const char *sheet;
+        const char *button;
+    } demos[] = {{"TabSheet8", "Button2"}, {"TabSheet13", "Button3"}};
+    for (const auto &demo : demos) {
+        QFile::remove(dump);
+        QVERIFY(tutorial.click(MainWindow, m_places[demo.sheet]));
+        QVERIFY(tutorial.click(MainWindow, m_places[demo.button]));
+        // The demo saves its last frame under that name when it ends.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(dump), demo.button, 60000);
+        QVERIFY(!QImage(dump).isNull());
+    }
+
+    QVERIFY(tutorial.click(MainWindow, m_places["TabSheet8"]));
+    QVERIFY(tutorial.click(MainWindow, m_places["ComboBox2"]));
+    QVERIFY(tutorial.key(MainWindow, QStringLiteral("Down")));
+    QVERIFY(tutorial.click(MainWindow, m_places["Button12"]));
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(Viewer), Timeout);
+
+    QTest::qWait(500);
+    QVERIFY(!tutorial.shows(m_errorBox));
+}
+
+void tst_install::failuresAreTold_data()
+{
+    QTest::addColumn<QString>("sheets"); // tabs clicked first, then the button
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("openerStatus");
+    QTest::addColumn<QString>("removed"); // a file of the installed SDK taken away
+    QTest::newRow("nothing opens the book") << "TabSheet2" << "Button4" << 3 << "";
+    QTest::newRow("the Mirror demo is missing")
+        << "TabSheet3 TabSheet14 TabSheet13" << "Button3" << 0 << "demos/mirror/mirrorv";
+}
+
+// Each failure ends in the application's error box (its texts are checked
+// where the requests are made).
+void tst_install::failuresAreTold()
+{
+    QFETCH(QString, sheets);
+    QFETCH(QString, button);
+    QFETCH(int, openerStatus);
+    QFETCH(QString, removed);
+    QFile::remove(m_reports + QStringLiteral("/status"));
+    if (openerStatus) {
+        QFile status(m_reports + QStringLiteral("/status"));
+        QVERIFY(status.open(QIODevice::WriteOnly));
+        status.write(QByteArray::number(openerStatus));
+    }
+    if (!removed.isEmpty())
+        QVERIFY(QFile::rename(sdk() + QLatin1Char('/') + removed,
+                              m_home + QStringLiteral("/removed")));
+    installed::Tutorial tutorial(program(), m_home,
+                                 {{"PATH", m_openers + QLatin1Char(':') + qEnvironmentVariable("PATH")},
+                                  {"LAUNCH_REPORT_DIR", m_reports}});
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(MainWindow), Timeout);
+
+    for (const QString &sheet : sheets.split(QLatin1Char(' ')))
+        QVERIFY(tutorial.click(MainWindow, m_places[sheet]));
+    QVERIFY(!tutorial.shows(m_errorBox));
+    QVERIFY(tutorial.click(MainWindow, m_places[button]));
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(m_errorBox), Timeout);
+
+    if (!removed.isEmpty())
+        QVERIFY(QFile::rename(m_home + QStringLiteral("/removed"),
+                              sdk() + QLatin1Char('/') + removed));
+    QFile::remove(m_reports + QStringLiteral("/status"));
+}
+
+QTEST_MAIN(tst_install)
+#include "tst_install.moc"
