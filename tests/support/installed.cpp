@@ -14,7 +14,6 @@
 namespace installed {
 
 namespace {
-constexpr int Deadline = 120000;
 
 QTabWidget *tabsOf(QWidget *sheet)
 {
@@ -55,16 +54,18 @@ QHash<QString, QPoint> placesOf(const QStringList &names)
 }
 
 int run(const QString &program, const QStringList &arguments, QString *output,
-        const QString &folder)
+        const QString &folder, int deadline)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(program, arguments);
-    if (!process.waitForFinished(Deadline)) {
+    if (!process.waitForFinished(deadline)) {
         process.kill();
         process.waitForFinished();
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAll());
         return -1;
     }
     if (output)

@@ -17,9 +17,9 @@ namespace installed {
 QHash<QString, QPoint> placesOf(const QStringList &names);
 
 // Runs a program to its end; its exit code, or -1 when it could not run or did
-// not end within the deadline. Its output goes to *output when given.
+// not end within deadline milliseconds. Its output goes to *output when given.
 int run(const QString &program, const QStringList &arguments, QString *output = nullptr,
-        const QString &folder = {});
+        const QString &folder = {}, int deadline = 120000);
 
 class Tutorial {
 public:

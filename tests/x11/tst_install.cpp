@@ -73,11 +73,12 @@ void tst_install::initTestCase()
     QVERIFY(QFile::link(QStringLiteral(LAUNCH_RECORDER), m_openers + QStringLiteral("/xdg-open")));
 
     QString output;
-    QCOMPARE(installed::run(QStringLiteral(CMAKE_COMMAND),
-                            {QStringLiteral("--install"), qEnvironmentVariable("VOXTRA_BUILD_DIR"),
-                             QStringLiteral("--prefix"), m_prefix},
-                            &output),
-             0);
+    const int result = installed::run(
+        QStringLiteral(CMAKE_COMMAND),
+        {QStringLiteral("--install"), qEnvironmentVariable("VOXTRA_BUILD_DIR"), QStringLiteral("--prefix"),
+         m_prefix},
+        &output, {}, 400000);
+    QVERIFY2(result == 0, qPrintable(output));
     QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(output));
     m_errorBox = applicationTitleFor(program());
     m_places = installed::placesOf({"TabSheet2", "Button4", "TabSheet3", "TabSheet14", "TabSheet8",

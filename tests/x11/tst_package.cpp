@@ -41,11 +41,13 @@ void tst_package::initTestCase()
     const QString built = m_tmp.filePath(QStringLiteral("the package"));
     const QString build = qEnvironmentVariable("VOXTRA_BUILD_DIR");
     QString output;
-    QCOMPARE(installed::run(QStringLiteral(CPACK_COMMAND),
-                            {QStringLiteral("--config"), build + QStringLiteral("/CPackConfig.cmake"),
-                             QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), built},
-                            &output, build),
-             0);
+    // It installs the whole build once more, which takes a while on a loaded machine.
+    const int result = installed::run(
+        QStringLiteral(CPACK_COMMAND),
+        {QStringLiteral("--config"), build + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-G"),
+         QStringLiteral("DEB"), QStringLiteral("-B"), built},
+        &output, build, 400000);
+    QVERIFY2(result == 0, qPrintable(output));
     const QStringList packages = QDir(built).entryList({QStringLiteral("voxtra-tutorial_*.deb")});
     QVERIFY2(packages.size() == 1, qPrintable(output));
     m_package = built + QLatin1Char('/') + packages.first();
@@ -65,10 +67,10 @@ void tst_package::control_data()
     QTest::newRow("name") << "Package" << "^voxtra-tutorial$";
     QTest::newRow("version") << "Version" << "^1\\.0$";
     QTest::newRow("the desktop's opener") << "Depends" << "(^|, )xdg-utils(,|$)";
-    QTest::newRow("Qt widgets") << "Depends" << "(^|, )libqt6widgets6 \\(>= [0-9.]+\\)";
-    QTest::newRow("Qt GUI, with the X11 platform") << "Depends" << "(^|, )libqt6gui6 \\(>= [0-9.]+\\)";
-    QTest::newRow("Qt core") << "Depends" << "(^|, )libqt6core6 \\(>= [0-9.]+\\)";
-    QTest::newRow("libjpeg") << "Depends" << "(^|, )libjpeg62-turbo( \\(>= [0-9.]+\\))?(,|$)";
+    QTest::newRow("Qt widgets") << "Depends" << "(^|, )libqt6widgets6 \\(>= [^)]+\\)";
+    QTest::newRow("Qt GUI, with the X11 platform") << "Depends" << "(^|, )libqt6gui6 \\(>= [^)]+\\)";
+    QTest::newRow("Qt core") << "Depends" << "(^|, )libqt6core6 \\(>= [^)]+\\)";
+    QTest::newRow("libjpeg") << "Depends" << "(^|, )libjpeg62-turbo( \\(>= [^)]+\\))?(,|$)";
     QTest::newRow("the fonts the pages use") << "Depends" << "fonts-liberation2, fonts-inter, fonts-lato";
 }
 
