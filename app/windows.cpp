@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "a11y/accessible.h"
 #include "core/application.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
@@ -49,6 +50,7 @@ int runProgram()
     style::installFontSubstitutions();
     TApplication application;
     picture::registerStartupKinds();
+    a11y::install();
     createWindows();
     QApplication::exec();
     destroyWindows();

@@ -27,6 +27,7 @@ TAbout::TAbout(QWidget *parent)
     RichEdit1 = qobject_cast<QTextEdit *>(built.byName.value(QStringLiteral("RichEdit1")));
     OKBtn->setProperty("modalResult", 1);
     connect(OKBtn, &QPushButton::clicked, this, [this] { guarded([this] { OKBtnClick(OKBtn); }); });
+    RichEdit1->setAccessibleName(windowTitle()); // a screen reader names the text by its window
 }
 
 void TAbout::FormShow(QObject *)

@@ -1,5 +1,6 @@
 #include "ui/main/Unit3.h"
 
+#include "a11y/accessible.h"
 #include "content/layout.h"
 #include "core/application.h"
 #include "core/frames.h"
@@ -90,6 +91,7 @@ TForm3::TForm3(QWidget *parent)
     buildMenu();
     buildControls();
     bindMembers();
+    a11y::describeMainWindow(this);
     // The client area is 642 x 490 below the menu bar.
     setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()));
 

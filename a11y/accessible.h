@@ -1,0 +1,18 @@
+// What a screen reader learns about the program's windows and controls:
+// roles where Qt's defaults say too little, names from the layout rows, and
+// choosers whose items can be picked over the accessibility bus.
+#pragma once
+
+class QWidget;
+
+namespace a11y {
+
+// Installs the program's accessible roles and the guard for the
+// accessibility bus; once, before the windows are created.
+void install();
+
+// Names the page text boxes and side pictures of the tutorial window from
+// its layout rows, and lets a screen reader pick a chooser's item.
+void describeMainWindow(QWidget *window);
+
+} // namespace a11y
