@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
+
 namespace style {
 
 QColor systemColour(SystemColour role)
@@ -29,6 +32,30 @@ QColor systemColour(SystemColour role)
         return QColor(0xC0, 0xC0, 0xC0);
     }
     return {};
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor &background, const QColor &fixed, const QColor &themeText)
+{
+    constexpr double enough = 4.5;
+    if (contrastRatio(fixed, background) >= enough)
+        return fixed;
+    if (contrastRatio(themeText, background) >= enough)
+        return themeText;
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }
 
 void installFontSubstitutions()
@@ -119,15 +146,16 @@ void applyPageTextBox(QTextEdit *box, TextBoxOptions options)
 
     QPalette pal = box->palette();
     const QColor back = systemColour(SystemColour::GrayText);
+    const QColor ink = readableOn(back, Qt::black, pal.color(QPalette::Active, QPalette::Text));
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, back);
-        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Text, ink);
     }
     if (!options.selectionAlwaysVisible) {
         // A box without the focus paints its selection with the inactive
         // colours; making them the box's own hides it.
         pal.setColor(QPalette::Inactive, QPalette::Highlight, back);
-        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, ink);
     }
     box->setPalette(pal);
 }
@@ -157,9 +185,10 @@ void applyScreenshotChooser(QComboBox *box, const QString &prompt, const QString
     box->setEditText(prompt);
     QPalette pal = box->palette();
     const QColor back = systemColour(SystemColour::InactiveCaptionText);
+    const QColor ink = readableOn(back, Qt::black, pal.color(QPalette::Active, QPalette::Text));
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Base, back);
-        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Text, ink);
     }
     box->setPalette(pal);
     box->lineEdit()->setPalette(pal);
@@ -171,8 +200,12 @@ void applyPageButton(QPushButton *button, bool windowTextCaption)
     button->setAutoDefault(false);
     button->setDefault(true);
     QPalette pal = button->palette();
+    // Black (or the window-text colour) as declared, unless the theme's
+    // button face is too dark for it.
     const QColor caption =
-        windowTextCaption ? systemColour(SystemColour::WindowText) : QColor(Qt::black);
+        readableOn(pal.color(QPalette::Active, QPalette::Button),
+                   windowTextCaption ? systemColour(SystemColour::WindowText) : QColor(Qt::black),
+                   pal.color(QPalette::Active, QPalette::ButtonText));
     for (auto group : {QPalette::Active, QPalette::Inactive})
         pal.setColor(group, QPalette::ButtonText, caption);
     button->setPalette(pal);
