@@ -1,11 +1,13 @@
 #include "a11y/accessible.h"
 
 #include "a11y/atspiguard.h"
+#include "a11y/focusstyle.h"
 #include "a11y/tabstrip.h"
 #include "content/layout.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHash>
@@ -85,6 +87,7 @@ void install()
     if (!installed) {
         installed = true;
         QAccessible::installFactory(factory);
+        QApplication::setStyle(new FocusStyle);
     }
     installAtSpiGuard();
 }

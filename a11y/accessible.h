@@ -7,8 +7,9 @@ class QWidget;
 
 namespace a11y {
 
-// Installs the program's accessible roles and the guard for the
-// accessibility bus; once, before the windows are created.
+// Installs the program's accessible roles, the guard for the accessibility
+// bus and the style that always shows the focus; once, before the windows
+// are created.
 void install();
 
 // Names the page text boxes and side pictures of the tutorial window from

@@ -1,5 +1,7 @@
 #include "ui/controls/style.h"
 
+#include "a11y/contrast.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -9,9 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
-
-#include <algorithm>
-#include <cmath>
 
 namespace style {
 
@@ -34,28 +33,16 @@ QColor systemColour(SystemColour role)
     return {};
 }
 
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    auto luminance = [](const QColor &c) {
-        auto channel = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QColor readableOn(const QColor &background, const QColor &fixed, const QColor &themeText)
 {
     constexpr double enough = 4.5;
-    if (contrastRatio(fixed, background) >= enough)
+    if (a11y::contrastRatio(fixed, background) >= enough)
         return fixed;
-    if (contrastRatio(themeText, background) >= enough)
+    if (a11y::contrastRatio(themeText, background) >= enough)
         return themeText;
     const QColor black(Qt::black), white(Qt::white);
-    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+    return a11y::contrastRatio(black, background) >= a11y::contrastRatio(white, background) ? black
+                                                                                            : white;
 }
 
 void installFontSubstitutions()

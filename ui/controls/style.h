@@ -14,8 +14,6 @@ namespace style {
 enum class SystemColour { BtnFace, WindowText, GrayText, InfoText, InactiveCaptionText };
 QColor systemColour(SystemColour role);
 
-// The contrast ratio of two colours, 1 to 21, by their relative luminance.
-double contrastRatio(const QColor &a, const QColor &b);
 // A text colour for a background: the fixed colour where it reaches 4.5:1,
 // else the theme's colour for that text (a dark theme's light button text),
 // else black or white, whichever stands out more (always at least 4.58:1).

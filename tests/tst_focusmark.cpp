@@ -1,0 +1,146 @@
+// Every control that takes the keyboard focus shows that it has it, also when
+// the focus came from a click or from the program rather than from Tab:
+// grabbed with and without the focus, the control differs in a line of
+// pixels at least as long as its shorter side, each changed by 3:1 or more.
+#include "a11y/accessible.h"
+#include "ui/about/Unit2.h"
+#include "ui/controls/style.h"
+#include "ui/main/Unit3.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cmath>
+#include <memory>
+
+class tst_focusmark : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void focusIsShown_data();
+    void focusIsShown();
+
+private:
+    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<TAbout> m_about;
+};
+
+void tst_focusmark::initTestCase()
+{
+    style::installFontSubstitutions();
+    a11y::install();
+    m_form = std::make_unique<TForm3>();
+    m_about = std::make_unique<TAbout>();
+}
+
+void tst_focusmark::cleanupTestCase()
+{
+    m_about.reset();
+    m_form.reset();
+}
+
+void tst_focusmark::focusIsShown_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("top-level tab strip") << false << "TabSheet1"
+                                         << "PageControl1";
+    QTest::newRow("nested tab strip") << false << "TabSheet8"
+                                      << "PageControl2";
+    QTest::newRow("page text box") << false << "TabSheet1"
+                                   << "RichEdit1";
+    QTest::newRow("framed text box") << false << "TabSheet13"
+                                     << "RichEdit8";
+    QTest::newRow("chooser") << false << "TabSheet1"
+                             << "ComboBox1";
+    QTest::newRow("page button") << false << "TabSheet1"
+                                 << "Button1";
+    QTest::newRow("button in window-text colour") << false << "TabSheet8"
+                                                  << "Button12";
+    QTest::newRow("About OK") << true << ""
+                              << "OKBtn";
+    QTest::newRow("About text") << true << ""
+                                << "RichEdit1";
+}
+
+namespace {
+double luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+void tst_focusmark::focusIsShown()
+{
+    QFETCH(bool, about);
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QWidget *window = about ? static_cast<QWidget *>(m_about.get()) : m_form.get();
+    window->show();
+    window->raise();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The page, and the pages it lies on, in front.
+    if (!page.isEmpty()) {
+        QList<QWidget *> chain;
+        for (QWidget *w = m_form->findChild<QWidget *>(page); w; w = w->parentWidget())
+            if (qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget()
+                                                             : nullptr))
+                chain.prepend(w);
+        for (QWidget *sheet : chain)
+            m_form->selectpage(sheet);
+    }
+
+    QWidget *target = window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QRect area = target->rect();
+    if (auto *tabs = qobject_cast<QTabWidget *>(target)) {
+        target = tabs->tabBar();
+        area = tabs->tabBar()->tabRect(tabs->currentIndex());
+    }
+    QVERIFY(target->isVisible());
+
+    // The focus comes from the program, not from Tab.
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QImage focused = target->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    window->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!target->hasFocus());
+    const QImage unfocused = target->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0)
+                ++changed;
+    const int shorterSide = std::min(area.width(), area.height());
+    if (qEnvironmentVariableIsSet("VOXTRA_FOCUS_DIR")) {
+        const QString dir = qEnvironmentVariable("VOXTRA_FOCUS_DIR");
+        focused.save(dir + QLatin1Char('/') + control + QStringLiteral("-on.png"));
+        unfocused.save(dir + QLatin1Char('/') + control + QStringLiteral("-off.png"));
+    }
+    QVERIFY2(
+        changed >= shorterSide,
+        qPrintable(QStringLiteral("%1 pixels change, %2 wanted").arg(changed).arg(shorterSide)));
+}
+
+QTEST_MAIN(tst_focusmark)
+#include "tst_focusmark.moc"
