@@ -6,6 +6,7 @@
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -224,6 +225,17 @@ void tst_contrast::everyText()
         }
     };
     visit(form->PageControl1, QString());
+
+    // A chooser's dropped-down list, item by item.
+    form->selectpage(form->TabSheet1);
+    QComboBox *chooser = form->ComboBox1;
+    chooser->showPopup();
+    QAbstractItemView *list = chooser->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int row = 0; row < chooser->count(); ++row)
+        check(QStringLiteral("ComboBox1 item ") + chooser->itemText(row), list->viewport(),
+              list->visualRect(chooser->model()->index(row, 0)).adjusted(1, 1, -1, -1));
+    chooser->hidePopup();
 
     check(QStringLiteral("About text"), about->RichEdit1->viewport(),
           QRect(0, 0, about->RichEdit1->viewport()->width(), 60));
