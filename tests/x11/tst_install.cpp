@@ -43,6 +43,8 @@ private Q_SLOTS:
     void icons();
     void metainfo();
     void commandsFromOutsideTheSdk();
+    void startedInAnSdkStaysThere_data();
+    void startedInAnSdkStaysThere();
     void failuresAreTold_data();
     void failuresAreTold();
 
@@ -215,6 +217,26 @@ void tst_install::commandsFromOutsideTheSdk()
 
     QTest::qWait(500);
     QVERIFY(!tutorial.shows(m_errorBox));
+}
+
+void tst_install::startedInAnSdkStaysThere_data()
+{
+    QTest::addColumn<QString>("part");
+    for (const char *part : {"book", "bmps", "demos", "API"})
+        QTest::newRow(part) << QString::fromLatin1(part);
+}
+
+// A folder that holds any part of an SDK is taken for one, and the tutorial
+// works where it was started.
+void tst_install::startedInAnSdkStaysThere()
+{
+    QFETCH(QString, part);
+    QTemporaryDir other(QDir::tempPath() + QStringLiteral("/an sdk-XXXXXX"));
+    QVERIFY(other.isValid());
+    QVERIFY(QDir(other.path()).mkdir(part));
+    installed::Tutorial tutorial(program(), other.path());
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(MainWindow), Timeout);
+    QCOMPARE(tutorial.workingFolder(), QDir(other.path()).canonicalPath());
 }
 
 void tst_install::failuresAreTold_data()
