@@ -3,7 +3,7 @@
 states of its windows and controls, choosers whose items it can pick, and
 calls that must not end the program.
 
-Usage: tst_atspi.py PROGRAM SDK_DIR (under with-x11 and with-atspi)."""
+Usage: tst_atspi.py PROGRAM SDK_DIR [TEST...] (under with-x11 and with-atspi)."""
 
 import os
 import subprocess
@@ -186,6 +186,37 @@ class Tutorial(unittest.TestCase):
         field.grab_focus()
         self.wait_focused("the chooser focused", [chooser])
 
+    def test_focus_events_name_the_current_tab(self):
+        # What a screen reader announces follows the focus events: when a tab
+        # strip takes the focus, the last one names its current tab.
+        events = []
+
+        def on_focus(event):
+            if event.detail1 == 1:
+                events.append((event.source.get_role(), event.source.get_name()))
+
+        listener = Atspi.EventListener.new(on_focus)
+        listener.register("object:state-changed:focused")
+        try:
+            self.press_tab(self.main, "Tools")
+            # The focus starts on the top strip, so that the nested one gains it.
+            top = next(a for a in walk(self.main) if a.get_role() == Atspi.Role.PAGE_TAB_LIST
+                       and self.find(a, Atspi.Role.PAGE_TAB, "Introduction"))
+            top.grab_focus()
+            self.wait_focused("the top strip focused", [self.find(top, Atspi.Role.PAGE_TAB, "Tools")])
+            nested = next(a for a in walk(self.main) if a.get_role() == Atspi.Role.PAGE_TAB_LIST
+                          and self.find(a, Atspi.Role.PAGE_TAB, "World Viewer"))
+            nested.grab_focus()
+            context = GLib.MainContext.default()
+
+            def announced():
+                while context.iteration(False):
+                    pass
+                return events and events[-1] == (Atspi.Role.PAGE_TAB, "World Builder")
+            wait_for("the current tab announced", announced, seen=lambda: events)
+        finally:
+            listener.deregister("object:state-changed:focused")
+
     def test_viewer_is_a_frame_whose_picture_names_the_screenshot(self):
         self.press_tab(self.main, "Demos")
         self.press_tab(self.main, "Voxtra Quake 3")
@@ -263,4 +294,4 @@ class Tutorial(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
