@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -196,6 +197,16 @@ void tst_contrast::everyText()
     for (QAction *menu : bar->actions())
         check(QStringLiteral("menu ") + menu->text(), bar,
               bar->actionGeometry(menu).adjusted(2, 2, -2, -2));
+    // Each menu's items, dropped down.
+    for (QAction *menuAction : bar->actions()) {
+        QMenu *menu = menuAction->menu();
+        menu->popup(form->mapToGlobal(bar->actionGeometry(menuAction).bottomLeft()));
+        QTRY_VERIFY(menu->isVisible());
+        for (QAction *item : menu->actions())
+            check(QStringLiteral("menu item ") + item->text(), menu,
+                  menu->actionGeometry(item).adjusted(2, 2, -2, -2));
+        menu->hide();
+    }
     check(QStringLiteral("status bar"), form->StatusBar1,
           form->StatusBar1->rect().adjusted(2, 2, -2, -2));
 
