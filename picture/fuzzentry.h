@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 namespace picture {
 
 // The size of the viewer's picture area, into which the first paint draws.
@@ -17,7 +19,17 @@ inline constexpr int PaintHeight = 500;
 // the draw that decodes, with the decoder following screenDepth (bits per
 // pixel; grey files take their own path at any depth). The start-up kinds are
 // registered on the first call. Throws what the loader and the draw throw:
-// Failure for a file the program refuses, with the user's message.
-void loadAndPaint(const QString &path, const QByteArray &bytes, int screenDepth);
+// Failure for a file the program refuses, with the user's message. A picture
+// whose header claims more than maxPixels is loaded but not drawn: the fuzzer
+// spends its time on many small inputs rather than on a few big ones, whose
+// cost is the same loops run longer.
+void loadAndPaint(const QString &path, const QByteArray &bytes, int screenDepth,
+                  qint64 maxPixels = std::numeric_limits<qint64>::max());
+
+// The same request with the first draw into a single pixel: the decode is
+// the same, the stretch into the picture area is left out, so nearly all the
+// time goes to the loader and libjpeg.
+void loadAndDecode(const QString &path, const QByteArray &bytes, int screenDepth,
+                   qint64 maxPixels = std::numeric_limits<qint64>::max());
 
 } // namespace picture
