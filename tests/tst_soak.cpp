@@ -17,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <memory>
 
 #include <optional>
@@ -30,19 +33,28 @@
 #define SOAK_UNDER_ASAN 1
 #endif
 #endif
+#ifdef SOAK_UNDER_ASAN
+// From the sanitizers' allocator interface, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
 constexpr int ScreenshotRequests = 1000;
 constexpr int DemoStarts = 200;
 
-qint64 residentBytes()
+// The bytes the program holds in blocks from the heap, by the allocator's own
+// count: exact to the byte, unlike resident memory, which moves by whole pages
+// and keeps what the allocator has not given back. AddressSanitizer has an
+// allocator of its own, which counts for itself.
+qint64 heldBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#ifdef SOAK_UNDER_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd); // in the arenas, and mapped alone
+#endif
 }
 
 QStringList openDescriptors()
@@ -112,9 +124,11 @@ void tst_soak::cleanupTestCase()
 }
 
 // 1,000 requests alternating between two screenshots of different sizes and
-// kinds, each decoded by the viewer's paint. Once both have been shown, the
-// program holds one picture at a time: what it holds at the end may differ from
-// what it held after the first round by at most one picture.
+// kinds, each decoded by the viewer's paint. The program holds one picture at
+// a time, so after the same screenshot it holds the same: from the tenth
+// request on, what it holds after each request of the first screenshot may
+// move by a small part of one picture only. A picture kept beyond its time or
+// a leak of a few hundred bytes a request is more.
 void tst_soak::screenshotRequests()
 {
     QTemporaryDir sdk;
@@ -129,7 +143,16 @@ void tst_soak::screenshotRequests()
         fixture::encodeJpeg(fixture::scenePattern(480, 360), {.progressive = true})));
     QVERIFY(QDir::setCurrent(sdk.path()));
 
-    qint64 afterFirstRound = 0;
+    // The smaller picture's bitmap, RGB32 as the viewer decodes it for a deep
+    // screen; an eighth of it is 84 KiB, against 500 KB for a leak of 512
+    // bytes a request.
+    const qint64 onePicture = qint64(sizes[1].width()) * sizes[1].height() * 4;
+    const qint64 tolerance = onePicture / 8;
+    constexpr int WarmUp = 10; // Qt's caches of fonts, glyphs and paint engines fill first
+    qint64 atStart = 0;
+    qint64 last = 0;
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    qint64 highest = 0;
     for (int i = 0; i < ScreenshotRequests; ++i) {
         const int index = i % 2;
         if (Form2->isVisible()) // the offscreen platform cannot raise the shown viewer
@@ -141,24 +164,24 @@ void tst_soak::screenshotRequests()
         QCOMPARE(shown->size(), sizes[index]);
         QVERIFY2(shown->isDecoded() && shown->decodedRows() == sizes[index].height(),
                  qPrintable(QStringLiteral("request %1 was not painted").arg(i)));
-        if (i == 1)
-            afterFirstRound = residentBytes();
+        if (index != 0 || i < WarmUp)
+            continue;
+        const qint64 held = heldBytes();
+        if (atStart == 0)
+            atStart = held;
+        last = held;
+        lowest = std::min(lowest, held);
+        highest = std::max(highest, held);
     }
-    const qint64 atEnd = residentBytes();
     QDir::setCurrent(m_startDir);
 
-    const qint64 onePicture = qint64(sizes[0].width()) * sizes[0].height() * 3;
-    qInfo("resident after the first round %.1f MiB, after %d requests %.1f MiB (%+.2f MiB; "
-          "one picture %.2f MiB)",
-          afterFirstRound / 1048576.0, ScreenshotRequests, atEnd / 1048576.0,
-          (atEnd - afterFirstRound) / 1048576.0, onePicture / 1048576.0);
-#ifdef SOAK_UNDER_ASAN
-    QSKIP("AddressSanitizer holds freed memory back, so resident memory says nothing here; its "
-          "leak check at exit covers this build");
-#endif
-    QVERIFY(afterFirstRound > 0 && atEnd > 0);
-    QVERIFY2(qAbs(atEnd - afterFirstRound) <= onePicture,
-             "resident memory moved by more than one picture");
+    qInfo("held after the first screenshot, request %d: %lld bytes; at the last: %lld bytes "
+          "(%+lld); range %lld bytes; tolerance %lld bytes",
+          WarmUp, atStart, last, last - atStart, highest - lowest, tolerance);
+    QVERIFY(atStart > 0);
+    QVERIFY2(highest - lowest <= tolerance,
+             "what the program holds after one screenshot grew or shrank by more than the "
+             "tolerance");
 }
 
 // 200 starts of a demo that exits at once. Each start is waited for through
