@@ -31,6 +31,12 @@ public:
 template <class Base = QApplication, class... Args>
 int programMain(int &argc, char **argv, Args &&...args)
 {
-    GuardedApplication<Base> qtApplication(argc, argv, std::forward<Args>(args)...);
+    // The program reads no command line, and neither may Qt: its own options
+    // (-reverse, -stylesheet, -qwindowtitle, ...) would change the windows.
+    // The desktop's environment settings (QT_QPA_PLATFORM and the like) act
+    // as before. Qt keeps a reference to the count, so it lives as long.
+    static int qtArgc = argc > 0 ? 1 : 0;
+    static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    GuardedApplication<Base> qtApplication(qtArgc, qtArgv, std::forward<Args>(args)...);
     return runProgram();
 }

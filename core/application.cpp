@@ -101,26 +101,29 @@ void handleFailureLater(std::exception_ptr failure)
 
 namespace {
 
+// Everything is counted in device pixels, which are what the window manager
+// reports for the frame: at a scale factor of 1.5 or 2 a logical computation
+// would misplace the window by a fraction of the frame.
 void placeCentred(QWidget *window, bool clampAtZero)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const platform::ScreenArea area = platform::primaryScreenArea(window);
+    if (area.screen.isEmpty())
         return;
     const QMargins frame = platform::frameMargins(window);
-    const QSize outer = window->size().grownBy(frame);
-    const QSize screenSize = screen->geometry().size();
-    int left = centredStart(screenSize.width(), outer.width());
-    int top = centredStart(screenSize.height(), outer.height());
-    if (clampAtZero) {
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-    }
-    // move() adds the frame strut that Qt knows; before the first map it knows
-    // none, so the client's own position is asked for.
-    const QPoint knownStrut = window->geometry().topLeft() - window->frameGeometry().topLeft();
-    const QPoint client =
-        screen->geometry().topLeft() + QPoint(left + frame.left(), top + frame.top());
-    window->move(client - knownStrut);
+    const qreal ratio = window->devicePixelRatioF();
+    const QSize outer =
+        QSize(qRound(window->width() * ratio), qRound(window->height() * ratio)).grownBy(frame);
+    QPoint origin(centredStart(area.screen.width(), outer.width()),
+                  centredStart(area.screen.height(), outer.height()));
+    if (clampAtZero)
+        origin = QPoint(std::max(origin.x(), 0), std::max(origin.y(), 0));
+    origin += area.screen.topLeft();
+    // A frame larger than the screen would put its title bar, and with it the
+    // only handle for moving or closing the window, out of reach: its left and
+    // top edges stay inside the available area.
+    origin = QPoint(std::max(origin.x(), area.available.left()),
+                    std::max(origin.y(), area.available.top()));
+    platform::placeClient(window, origin + QPoint(frame.left(), frame.top()));
 }
 
 } // namespace

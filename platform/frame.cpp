@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -55,6 +56,17 @@ bool answersFrameRequests(xcb_connection_t *c, xcb_atom_t request)
     return found;
 }
 
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
 {
     const xcb_window_t w = xcb_window_t(window->winId());
@@ -66,20 +78,23 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     QMargins margins;
     if (readExtents(c, w, extents, &margins) && !margins.isNull())
         return margins;
+    // Once the window is mapped the window manager keeps the property up to
+    // date; the extents Qt knows then are these, in logical pixels.
+    if (window->windowHandle() && window->windowHandle()->isExposed())
+        return {};
     if (!answersFrameRequests(c, request))
         return {};
     // A window shown before keeps the extents the window manager set to 0
     // when it let the window go; they say nothing of the next frame.
     xcb_delete_property(c, w, extents);
 
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = w;
     message.type = request;
-    xcb_send_event(c, 0, screen->root,
+    xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
@@ -99,19 +114,90 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     return {};
 }
 
+// _NET_WORKAREA of the current desktop, if the window manager sets it.
+bool readWorkArea(xcb_connection_t *c, QRect *out)
+{
+    const xcb_window_t root = rootWindow(c);
+    const xcb_atom_t workArea = internAtom(c, "_NET_WORKAREA");
+    const xcb_atom_t current = internAtom(c, "_NET_CURRENT_DESKTOP");
+    uint32_t desktop = 0;
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, current, XCB_ATOM_CARDINAL, 0, 1), nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            desktop = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        free(reply);
+    }
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, workArea, XCB_ATOM_CARDINAL, desktop * 4, 4), nullptr);
+    bool ok = false;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        *out = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        ok = !out->isEmpty();
+    }
+    free(reply);
+    return ok;
+}
+
+QRect scaled(const QRect &logical, qreal ratio)
+{
+    return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                 QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
 } // namespace
 
 namespace platform {
 
 QMargins frameMargins(QWidget *window)
 {
+    if (xcb_connection_t *c = x11Connection()) {
+        const QMargins extents = x11FrameMargins(window, c);
+        if (!extents.isNull())
+            return extents;
+    }
     const QMargins known =
         window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    if (!known.isNull())
-        return known;
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return x11FrameMargins(window, x11->connection());
-    return known;
+    const qreal ratio = window->devicePixelRatioF();
+    return QMargins(qRound(known.left() * ratio), qRound(known.top() * ratio),
+                    qRound(known.right() * ratio), qRound(known.bottom() * ratio));
+}
+
+ScreenArea primaryScreenArea(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const qreal ratio = window->devicePixelRatioF();
+    ScreenArea area{scaled(screen->geometry(), ratio), scaled(screen->availableGeometry(), ratio)};
+    // Logical sizes are rounded when the scale factor does not divide them; the
+    // X server knows the exact ones. With one screen, it is the root window.
+    xcb_connection_t *c = x11Connection();
+    if (c && QGuiApplication::screens().size() == 1) {
+        const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        area.screen = QRect(0, 0, root->width_in_pixels, root->height_in_pixels);
+        QRect work;
+        area.available = readWorkArea(c, &work) ? work & area.screen : area.screen;
+    }
+    return area;
+}
+
+void placeClient(QWidget *window, QPoint client)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    // move() places the frame's top-left by the frame strut that Qt knows;
+    // before the first map it knows none, so the client's own position is
+    // asked for.
+    const QPoint logical = (QPointF(client) / ratio).toPoint();
+    const QPoint knownStrut = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    window->move(logical - knownStrut);
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->windowHandle() || window->windowHandle()->isExposed())
+        return;
+    const uint32_t values[] = {uint32_t(client.x()), uint32_t(client.y())};
+    xcb_configure_window(c, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -179,6 +180,77 @@ bool syncWithWindowManager()
     filter.answered = false;
     askWindowManager(filter.window, "_NET_REQUEST_FRAME_EXTENTS", {});
     return QTest::qWaitFor([] { return filter.answered; }, Deadline);
+}
+
+QString textProperty(xcb_window_t window, const char *name)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, window, atom(name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
+bool hasAtom(xcb_window_t window, const char *property, const char *value)
+{
+    return listProperty(window, property).contains(atom(value));
+}
+
+int wmState(QWidget *window)
+{
+    return int(listProperty(id(window), "WM_STATE").value(0));
+}
+
+QRect clientRect(xcb_window_t window)
+{
+    Reply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(
+            connection(), xcb_translate_coordinates(connection(), window, root(), 0, 0), nullptr),
+        &std::free);
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), window), nullptr),
+        &std::free);
+    if (!place || !geometry)
+        return {};
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+QSize screenSize()
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    return QSize(screen->width_in_pixels, screen->height_in_pixels);
+}
+
+QRect workArea()
+{
+    const QList<quint32> area = listProperty(root(), "_NET_WORKAREA");
+    if (area.size() < 4)
+        return QRect(QPoint(0, 0), screenSize());
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+QPoint centredFrameInDevicePixels(QWidget *window)
+{
+    const QSize outer = clientRect(id(window)).size().grownBy(frameExtents(window));
+    const QSize screen = screenSize();
+    const QRect available = workArea();
+    return QPoint(std::max((screen.width() - outer.width()) / 2, available.left()),
+                  std::max((screen.height() - outer.height()) / 2, available.top()));
+}
+
+void changeState(QWidget *window, bool add, const char *state)
+{
+    askWindowManager(id(window), "_NET_WM_STATE", {add ? 1u : 0u, atom(state), 0, FromUser});
+}
+
+void iconify(QWidget *window)
+{
+    askWindowManager(id(window), "WM_CHANGE_STATE", {3});
 }
 
 } // namespace x11

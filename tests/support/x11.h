@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
+#include <QString>
 
 #include <xcb/xcb.h>
 
@@ -57,5 +59,25 @@ void moveFrame(QWidget *window, QPoint frame);
 // until then: a frame-extents request for a window of the test's own, whose
 // answer arrives as an event behind all of those.
 bool syncWithWindowManager();
+
+// Text properties (_NET_WM_NAME and the like) as UTF-8; empty when absent.
+QString textProperty(xcb_window_t window, const char *name);
+bool hasAtom(xcb_window_t window, const char *property, const char *value);
+// ICCCM WM_STATE: 0 withdrawn or none, 1 normal, 3 iconic.
+int wmState(QWidget *window);
+// The client area's place and size on the screen, in device pixels.
+QRect clientRect(xcb_window_t window);
+// The X screen and the window manager's work area (_NET_WORKAREA), in device
+// pixels.
+QSize screenSize();
+QRect workArea();
+// Where the centring rule puts the frame, counted in device pixels from the
+// server's screen, client size and extents, with the frame's left and top
+// edges kept in the work area.
+QPoint centredFrameInDevicePixels(QWidget *window);
+// A _NET_WM_STATE change (add or remove one state), as a pager asks for it.
+void changeState(QWidget *window, bool add, const char *state);
+// WM_CHANGE_STATE to IconicState: what the minimise button asks for.
+void iconify(QWidget *window);
 
 } // namespace x11
