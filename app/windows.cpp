@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include "a11y/accessible.h"
+#include "app/minimise.h"
 #include "core/application.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
@@ -18,6 +19,7 @@ void createWindows()
     Form3 = new TForm3;
     Form3->show();
     About = new TAbout;
+    new MinimisedTogether(Form3, {Form2, About});
 
     switch (platform::startRequest()) {
     case platform::StartRequest::Maximized:

@@ -37,12 +37,15 @@ void TApplication::Terminate()
     QCoreApplication::exit(0);
 }
 
-void TApplication::ShowWindow(QWidget *window)
+void TApplication::ShowWindow(QWidget *window, IfMinimised ifMinimised)
 {
     if (!window->isVisible())
         window->show();
-    if (window->isMinimized())
-        return;
+    if (window->isMinimized()) {
+        if (ifMinimised == IfMinimised::Stays)
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
     window->raise();
     window->activateWindow();
 }

@@ -26,8 +26,11 @@ public:
 
     // Makes a window visible (its show handler runs only if it was hidden),
     // then brings it to the front and activates it. A minimised window stays
-    // minimised.
-    static void ShowWindow(QWidget *window);
+    // minimised (the viewer), or is restored first (the About dialog, which
+    // offers no minimise but may be minimised by a window manager that
+    // ignores that, and must come back with its command).
+    enum class IfMinimised { Stays, Restored };
+    static void ShowWindow(QWidget *window, IfMinimised ifMinimised = IfMinimised::Stays);
     static void HideWindow(QWidget *window);
 
     // The failure handler: releases the mouse capture and shows the error box,

@@ -1,8 +1,37 @@
 #include "core/frames.h"
 
+#include "platform/wmhints.h"
+
+#include <QEvent>
 #include <QWidget>
 
-void setSingleFixedFrame(QWidget *window, QSize client)
+namespace {
+
+// Writes the window manager hints each time the window is about to be
+// mapped: the show event comes before the map, and the window manager drops
+// a window's states when it is hidden.
+class HintsOnShow : public QObject {
+public:
+    HintsOnShow(QWidget *window, platform::WindowManagerHints hints)
+        : QObject(window)
+        , m_hints(hints)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            platform::applyWindowManagerHints(static_cast<QWidget *>(watched), m_hints);
+        return false;
+    }
+
+private:
+    platform::WindowManagerHints m_hints;
+};
+
+} // namespace
+
+void setSingleFixedFrame(QWidget *window, QSize client, TaskBarEntry entry)
 {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -10,6 +39,7 @@ void setSingleFixedFrame(QWidget *window, QSize client)
     // Equal minimum and maximum sizes: the window manager offers no resizing
     // and no maximise.
     window->setFixedSize(client);
+    new HintsOnShow(window, {true, false, entry == TaskBarEntry::Own});
 }
 
 void setDialogFixedFrame(QWidget *window, QSize client)
@@ -18,7 +48,9 @@ void setDialogFixedFrame(QWidget *window, QSize client)
     // without a parent as transient for the whole program (WM_TRANSIENT_FOR
     // the client leader), and window managers that honour group transients
     // then keep it above the main window, which must be able to come in front.
+    // The window manager still learns that it is a dialog from its window type.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(client);
+    new HintsOnShow(window, {false, true, false});
 }

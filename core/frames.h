@@ -1,11 +1,16 @@
-// The two fixed frames the program's windows use.
+// The two fixed frames the program's windows use, and what the window
+// manager is asked to offer and draw for them.
 #pragma once
 
 #include <QSize>
 
 class QWidget;
 
+// Whether a window has a task-bar entry of its own. The program has one, the
+// tutorial window's; the viewer stays out of the task bar and the pager.
+enum class TaskBarEntry { Own, None };
+
 // Single border, fixed size; system menu, minimise and close; no maximise.
-void setSingleFixedFrame(QWidget *window, QSize client);
-// Dialog frame, fixed size; close button only.
+void setSingleFixedFrame(QWidget *window, QSize client, TaskBarEntry entry);
+// Dialog frame, fixed size; close button only; no task-bar entry.
 void setDialogFixedFrame(QWidget *window, QSize client);

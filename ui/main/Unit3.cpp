@@ -93,7 +93,7 @@ TForm3::TForm3(QWidget *parent)
     bindMembers();
     a11y::describeMainWindow(this);
     // The client area is 642 x 490 below the menu bar.
-    setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()));
+    setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()), TaskBarEntry::Own);
 
     m_keyboard = std::make_unique<KeyboardRules>(this, PageControl1, m_buttons,
                                                  [this](QWidget *page) { selectpage(page); });
@@ -196,7 +196,7 @@ void TForm3::run(const command::Command &command)
         launchdemo(QString::fromLatin1(command.folder), QString::fromLatin1(command.program));
         return;
     case Action::ShowAbout:
-        TApplication::ShowWindow(About);
+        TApplication::ShowWindow(About, TApplication::IfMinimised::Restored);
         return;
     case Action::Exit:
         FormClose(this);

@@ -15,7 +15,7 @@ TForm2::TForm2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tutorial - Internal Viewer"));
-    setSingleFixedFrame(this, QSize(719, 514));
+    setSingleFixedFrame(this, QSize(719, 514), TaskBarEntry::None);
     move(30, 15); // the declared place; FormShow centres the window before it is seen
     QPalette pal = palette();
     pal.setColor(QPalette::Window, style::systemColour(style::SystemColour::InfoText));

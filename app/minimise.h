@@ -1,0 +1,26 @@
+// Minimising the tutorial window minimises the program: the viewer and the
+// About dialog go with it and come back with it.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class MinimisedTogether : public QObject {
+public:
+    // Watches main; followers are the program's other windows.
+    MinimisedTogether(QWidget *main, QList<QWidget *> followers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_main;
+    QList<QPointer<QWidget>> m_followers;
+    // The windows that were on view when the program was minimised, the only
+    // ones that come back; one the user had minimised on its own stays so.
+    QList<QPointer<QWidget>> m_taken;
+    bool m_minimised = false;
+};
