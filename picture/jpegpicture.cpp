@@ -376,11 +376,17 @@ void readViewRowsStep(j_decompress_ptr cinfo, void *context)
     std::size_t deviceRow = 0;
     while (deviceRow < rows.size()) {
         const auto wanted = JDIMENSION(rows[deviceRow]);
-        if (cinfo->output_scanline < wanted) {
+        if (cinfo->output_scanline < wanted && !jpeg_has_multiple_scans(cinfo)) {
             // Skipped rows are still entropy-decoded, so damaged data fails
             // here as it would when every row is read.
             const JDIMENSION skip = wanted - cinfo->output_scanline;
             if (jpeg_skip_scanlines(cinfo, skip) != skip)
+                return;
+        }
+        // A file of several scans has its rows read: libjpeg 2.1.5 skipping
+        // through a damaged one can wait for ever for input that has ended.
+        while (cinfo->output_scanline < wanted) {
+            if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
                 return;
         }
         if (cinfo->output_scanline != wanted || jpeg_read_scanlines(cinfo, &row, 1) != 1)

@@ -69,6 +69,9 @@ QHash<QString, Outcome> expectedOutcomes()
         // a repeated scan of end-of-band runs; with thousands of copies such a
         // file kept the decoder busy for minutes.
         {QStringLiteral("regressions/scan-bomb.jpg"), both(jpegError(JERR_BAD_PROGRESSION))},
+        // 48 x 5120, several scans, cut short: skipping rows down to the view's
+        // next one waited for ever for input that had ended. Drawn as decoded.
+        {QStringLiteral("regressions/skip-through-damaged-scans.jpg"), drawn},
     };
 }
 
