@@ -61,15 +61,14 @@ void opendocument(const QString &suffix)
     const qsizetype blank = suffix.indexOf(QLatin1Char(' '));
     const QString document = blank < 0 ? QString() : suffix.mid(blank + 1);
     const QString folder = platform::windowsDirectory();
-    const QString writer =
-        platform::systemPath(folder + (blank < 0 ? suffix : suffix.left(blank)));
+    const QString writer = platform::systemPath(folder + (blank < 0 ? suffix : suffix.left(blank)));
 
     const QString onDisk = platform::systemPath(document);
     if (!document.isEmpty() && !QFileInfo::exists(onDisk))
         throw Failure(QStringLiteral("Cannot open %1: the file does not exist.").arg(document));
     if (folder.isEmpty())
-        throw Failure(QStringLiteral("Cannot open %1: the word processor cannot be found.")
-                          .arg(document));
+        throw Failure(
+            QStringLiteral("Cannot open %1: the word processor cannot be found.").arg(document));
 
     const QString whole = QFileInfo(onDisk).absoluteFilePath();
     const int error = platform::startProgram(
@@ -97,7 +96,8 @@ void launchdemo(const QString &folderSuffix, const QString &program)
     // keeps the folder it started in.
     const platform::SavedCurrentDirectory saved;
     if (saved.path().isEmpty())
-        throw Failure(QStringLiteral("Cannot start %1: the working folder cannot be read.").arg(demo));
+        throw Failure(
+            QStringLiteral("Cannot start %1: the working folder cannot be read.").arg(demo));
     if (const int error = platform::setCurrentDirectory(saved.path() + folderSuffix)) {
         if (error == ENOENT)
             throw Failure(QStringLiteral("Cannot start %1: the folder %2 does not exist.")
@@ -113,6 +113,6 @@ void launchdemo(const QString &folderSuffix, const QString &program)
                             .arg(demo, endedText(end)));
         });
     if (error != 0)
-        throw Failure(QStringLiteral("Cannot start %1: %2.")
-                          .arg(demo, platform::startFailureReason(error)));
+        throw Failure(
+            QStringLiteral("Cannot start %1: %2.").arg(demo, platform::startFailureReason(error)));
 }

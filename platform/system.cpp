@@ -181,8 +181,7 @@ public:
         , m_handler(std::move(handler))
         , m_notifier(report, QSocketNotifier::Read, this)
     {
-        QObject::connect(&m_notifier, &QSocketNotifier::activated, this,
-                         [this] { finish(); });
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this, [this] { finish(); });
     }
     ~EarlyEndWatch() override
     {
@@ -263,7 +262,8 @@ QString installedSdk()
 {
     if (!QCoreApplication::instance())
         return {};
-    const QFileInfo sdk(QCoreApplication::applicationDirPath() + QLatin1String(InstalledSdkFromBin));
+    const QFileInfo sdk(QCoreApplication::applicationDirPath() +
+                        QLatin1String(InstalledSdkFromBin));
     return sdk.isDir() ? sdk.canonicalFilePath() : QString();
 }
 
@@ -327,8 +327,8 @@ int startProgram(const QString &program, const QStringList &arguments, ShowComma
     // in the new process leaves every descriptor of the tutorial as it is,
     // whatever other threads open or close meanwhile.
     FileActions actions;
-    FileActions::throwFor(::posix_spawn_file_actions_addclosefrom_np(actions.get(),
-                                                                     STDERR_FILENO + 1));
+    FileActions::throwFor(
+        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1));
     SpawnAttributes attributes;
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -342,7 +342,8 @@ int startProgram(const QString &program, const QStringList &arguments, ShowComma
 
     // Only a thread with an event loop can hear of an early end.
     const QCoreApplication *application = QCoreApplication::instance();
-    const bool watched = onEarlyEnd && application && QThread::currentThread() == application->thread();
+    const bool watched =
+        onEarlyEnd && application && QThread::currentThread() == application->thread();
     const int watchMilliseconds = watched ? EarlyEndMilliseconds : 0;
 
     int report[2];
@@ -367,9 +368,8 @@ int startProgram(const QString &program, const QStringList &arguments, ShowComma
     do
         got = ::read(report[0], &message, sizeof message);
     while (got < 0 && errno == EINTR);
-    const int error = got == sizeof message && message.kind == StartMessage::Started
-                          ? message.value
-                          : ECHILD;
+    const int error =
+        got == sizeof message && message.kind == StartMessage::Started ? message.value : ECHILD;
     if (error != 0 || !watched) {
         closeRetrying(report[0]);
         waitRetrying(starter, nullptr, 0);

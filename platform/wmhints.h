@@ -24,5 +24,4 @@ struct WindowManagerHints {
 // flags are all there is.
 void applyWindowManagerHints(QWidget *window, const WindowManagerHints &hints);
 
-
 } // namespace platform

@@ -180,7 +180,8 @@ void tst_launch::initTestCase()
 // Every folder of a test has a blank in its path.
 void tst_launch::init()
 {
-    m_tmp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/launch test-XXXXXX"));
+    m_tmp =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/launch test-XXXXXX"));
     QVERIFY(m_tmp->isValid());
     m_root = QDir(m_tmp->path()).canonicalPath();
     m_sdk = m_root + QStringLiteral("/the sdk");
@@ -365,7 +366,8 @@ void tst_launch::documents()
     const QString folder = m_root + QLatin1Char('/') + windir;
     makeProgram(folder + QStringLiteral("/write"));
     makeProgram(m_root + QStringLiteral("/my")); // what the folder's first word would name
-    makeFile(m_sdk + QLatin1Char('/') + QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    makeFile(m_sdk + QLatin1Char('/') +
+             QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/')));
     qputenv("WINDIR", QFile::encodeName(folder));
 
     guarded([&] { opendocument(suffix); });
@@ -430,8 +432,8 @@ void tst_launch::documentFailures_data()
     QTest::newRow("the opener fails")
         << documents::ProgrammingBook << true << Writer::RealWithOpener << 4
         << "Cannot open book\\book.doc: the word processor stopped with exit status 4." << true;
-    QTest::newRow("opened: no box") << documents::ProgrammingBook << true << Writer::RealWithOpener
-                                    << 0 << "" << true;
+    QTest::newRow("opened: no box")
+        << documents::ProgrammingBook << true << Writer::RealWithOpener << 0 << "" << true;
 }
 
 // Each failure ends in the application's error box, as a handler's failure
@@ -479,7 +481,8 @@ void tst_launch::documentFailures()
     guarded([&] { opendocument(suffix); });
 
     const QStringList expected =
-        text.isEmpty() ? QStringList() : QStringList{QString(text).replace(QStringLiteral("@win"), folder)};
+        text.isEmpty() ? QStringList()
+                       : QStringList{QString(text).replace(QStringLiteral("@win"), folder)};
     if (started)
         QCOMPARE(onlyReport().args.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), expected, Timeout);
@@ -605,7 +608,9 @@ void tst_launch::demoFailures()
         qputenv("PATH", QFile::encodeName(m_bin) + ':' + m_savedPath);
     }
 
-    guarded([] { launchdemo(QStringLiteral("\\demos\\vquake3\\exe\\"), QStringLiteral("quake_step4")); });
+    guarded([] {
+        launchdemo(QStringLiteral("\\demos\\vquake3\\exe\\"), QStringLiteral("quake_step4"));
+    });
 
     QCOMPARE(QDir::currentPath(), m_sdk);
     if (starts)
@@ -647,12 +652,13 @@ void tst_launch::startProgram_data()
     QTest::newRow("arguments are words, unchanged") << "./prog" << words << 0 << "./prog";
     QTest::newRow("\\ in the path separates folders, in an argument it stays")
         << "sub dir\\prog" << QStringList{"x\\y"} << 0 << "sub dir/prog";
-    QTest::newRow("whole path with blanks") << "@sdk/sub dir/prog" << QStringList() << 0
-                                            << "@sdk/sub dir/prog";
+    QTest::newRow("whole path with blanks")
+        << "@sdk/sub dir/prog" << QStringList() << 0 << "@sdk/sub dir/prog";
     QTest::newRow("name with quotes, ; and $() is that file")
         << "./" + odd << QStringList() << 0 << "./" + odd;
 
-    QTest::newRow("a program only in PATH is not found") << "onpath" << QStringList() << ENOENT << "";
+    QTest::newRow("a program only in PATH is not found")
+        << "onpath" << QStringList() << ENOENT << "";
     QTest::newRow("missing program") << "./absent" << QStringList{"x"} << ENOENT << "";
     QTest::newRow("empty path") << "" << QStringList() << ENOENT << "";
     QTest::newRow("folder") << "./folder" << QStringList() << EACCES << "";
@@ -725,7 +731,8 @@ void tst_launch::onlyStandardDescriptors()
     QVERIFY(leaky >= 10);
     QCOMPARE(::fcntl(leaky, F_GETFD) & FD_CLOEXEC, 0);
 
-    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Maximized), 0);
+    QCOMPARE(platform::startProgram(QStringLiteral("prog"), {}, platform::ShowCommand::Maximized),
+             0);
 
     const Report report = onlyReport();
     const int flagsAfter = ::fcntl(leaky, F_GETFD);

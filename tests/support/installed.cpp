@@ -126,8 +126,7 @@ bool Tutorial::click(const QString &title, QPoint at) const
 bool Tutorial::key(const QString &title, const QString &keys) const
 {
     const QString window = windowId(title);
-    return !window.isEmpty() &&
-           run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+    return !window.isEmpty() && run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
 }
 
 QString Tutorial::workingFolder() const

@@ -49,7 +49,10 @@ private Q_SLOTS:
     void failuresAreTold();
 
 private:
-    QString entry() const { return m_prefix + QStringLiteral("/share/applications/voxtra-tutorial.desktop"); }
+    QString entry() const
+    {
+        return m_prefix + QStringLiteral("/share/applications/voxtra-tutorial.desktop");
+    }
     QString sdk() const { return m_prefix + QStringLiteral("/share/voxtra-tutorial/sdk"); }
     QString program() const { return m_prefix + QStringLiteral("/bin/voxtra-tutorial"); }
 
@@ -75,11 +78,11 @@ void tst_install::initTestCase()
     QVERIFY(QFile::link(QStringLiteral(LAUNCH_RECORDER), m_openers + QStringLiteral("/xdg-open")));
 
     QString output;
-    const int result = installed::run(
-        QStringLiteral(CMAKE_COMMAND),
-        {QStringLiteral("--install"), qEnvironmentVariable("VOXTRA_BUILD_DIR"), QStringLiteral("--prefix"),
-         m_prefix},
-        &output, {}, 400000);
+    const int result =
+        installed::run(QStringLiteral(CMAKE_COMMAND),
+                       {QStringLiteral("--install"), qEnvironmentVariable("VOXTRA_BUILD_DIR"),
+                        QStringLiteral("--prefix"), m_prefix},
+                       &output, {}, 400000);
     QVERIFY2(result == 0, qPrintable(output));
     QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(output));
     m_errorBox = applicationTitleFor(program());
@@ -120,8 +123,8 @@ def started(info, pid, data):
 info.launch_uris_as_manager([], None, GLib.SpawnFlags.DEFAULT, None, None, started, None)
 )");
     QString output;
-    QCOMPARE(installed::run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, entry()},
-                            &output),
+    QCOMPARE(installed::run(QStringLiteral("/usr/bin/python3"),
+                            {QStringLiteral("-c"), script, entry()}, &output),
              0);
     // The tutorial shares the script's output, so other lines may come.
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -131,7 +134,8 @@ info.launch_uris_as_manager([], None, GLib.SpawnFlags.DEFAULT, None, None, start
     const qint64 pid = pids.first().mid(4).toLongLong();
     QVERIFY(pid > 0);
     const QString cwd = QStringLiteral("/proc/%1/cwd").arg(pid);
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QDir(sdk()).canonicalPath(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QDir(sdk()).canonicalPath(),
+                              Timeout);
     QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
              QFileInfo(program()).canonicalFilePath());
     ::kill(pid_t(pid), SIGTERM);
@@ -147,8 +151,8 @@ void tst_install::icons_data()
 void tst_install::icons()
 {
     QFETCH(int, size);
-    const QImage icon(m_prefix +
-                      QStringLiteral("/share/icons/hicolor/%1x%1/apps/voxtra-tutorial.png").arg(size));
+    const QImage icon(
+        m_prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/voxtra-tutorial.png").arg(size));
     QCOMPARE(icon.size(), QSize(size, size));
     // The same design at each size: an orange initial on black.
     QCOMPARE(qGray(icon.pixel(0, 0)) < 40, true);
@@ -159,11 +163,13 @@ void tst_install::icons()
 void tst_install::metainfo()
 {
     QString output;
-    QCOMPARE(installed::run(QStringLiteral("appstreamcli"),
-                            {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                             m_prefix + QStringLiteral("/share/metainfo/example.voxtra.Tutorial.metainfo.xml")},
-                            &output),
-             0);
+    QCOMPARE(
+        installed::run(
+            QStringLiteral("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+             m_prefix + QStringLiteral("/share/metainfo/example.voxtra.Tutorial.metainfo.xml")},
+            &output),
+        0);
     QVERIFY2(!QRegularExpression(QStringLiteral("^[EW]:"), QRegularExpression::MultilineOption)
                   .match(output)
                   .hasMatch(),
@@ -245,9 +251,10 @@ void tst_install::failuresAreTold_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("openerStatus");
     QTest::addColumn<QString>("removed"); // a file of the installed SDK taken away
-    QTest::newRow("nothing opens the book") << "TabSheet2" << "Button4" << 3 << "";
-    QTest::newRow("the Mirror demo is missing")
-        << "TabSheet3 TabSheet14 TabSheet13" << "Button3" << 0 << "demos/mirror/mirrorv";
+    QTest::newRow("nothing opens the book") << "TabSheet2"
+                                            << "Button4" << 3 << "";
+    QTest::newRow("the Mirror demo is missing") << "TabSheet3 TabSheet14 TabSheet13"
+                                                << "Button3" << 0 << "demos/mirror/mirrorv";
 }
 
 // Each failure ends in the application's error box (its texts are checked
@@ -265,11 +272,12 @@ void tst_install::failuresAreTold()
         status.write(QByteArray::number(openerStatus));
     }
     if (!removed.isEmpty())
-        QVERIFY(QFile::rename(sdk() + QLatin1Char('/') + removed,
-                              m_home + QStringLiteral("/removed")));
-    installed::Tutorial tutorial(program(), m_home,
-                                 {{"PATH", m_openers + QLatin1Char(':') + qEnvironmentVariable("PATH")},
-                                  {"LAUNCH_REPORT_DIR", m_reports}});
+        QVERIFY(
+            QFile::rename(sdk() + QLatin1Char('/') + removed, m_home + QStringLiteral("/removed")));
+    installed::Tutorial tutorial(
+        program(), m_home,
+        {{"PATH", m_openers + QLatin1Char(':') + qEnvironmentVariable("PATH")},
+         {"LAUNCH_REPORT_DIR", m_reports}});
     QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(MainWindow), Timeout);
 
     for (const QString &sheet : sheets.split(QLatin1Char(' ')))
@@ -279,8 +287,8 @@ void tst_install::failuresAreTold()
     QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(m_errorBox), Timeout);
 
     if (!removed.isEmpty())
-        QVERIFY(QFile::rename(m_home + QStringLiteral("/removed"),
-                              sdk() + QLatin1Char('/') + removed));
+        QVERIFY(
+            QFile::rename(m_home + QStringLiteral("/removed"), sdk() + QLatin1Char('/') + removed));
     QFile::remove(m_reports + QStringLiteral("/status"));
 }
 

@@ -42,19 +42,22 @@ void tst_package::initTestCase()
     const QString build = qEnvironmentVariable("VOXTRA_BUILD_DIR");
     QString output;
     // It installs the whole build once more, which takes a while on a loaded machine.
-    const int result = installed::run(
-        QStringLiteral(CPACK_COMMAND),
-        {QStringLiteral("--config"), build + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-G"),
-         QStringLiteral("DEB"), QStringLiteral("-B"), built},
-        &output, build, 400000);
+    const int result =
+        installed::run(QStringLiteral(CPACK_COMMAND),
+                       {QStringLiteral("--config"), build + QStringLiteral("/CPackConfig.cmake"),
+                        QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), built},
+                       &output, build, 400000);
     QVERIFY2(result == 0, qPrintable(output));
     const QStringList packages = QDir(built).entryList({QStringLiteral("voxtra-tutorial_*.deb")});
     QVERIFY2(packages.size() == 1, qPrintable(output));
     m_package = built + QLatin1Char('/') + packages.first();
 
-    QCOMPARE(installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), m_package}, &m_control), 0);
+    QCOMPARE(
+        installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-I"), m_package}, &m_control),
+        0);
     QString listing;
-    QCOMPARE(installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_package}, &listing), 0);
+    QCOMPARE(
+        installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_package}, &listing), 0);
     // "mode owner size date time path"
     for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         m_files << line.section(QRegularExpression(QStringLiteral("\\s+")), 5);
@@ -64,14 +67,22 @@ void tst_package::control_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value"); // a regular expression
-    QTest::newRow("name") << "Package" << "^voxtra-tutorial$";
-    QTest::newRow("version") << "Version" << "^1\\.0$";
-    QTest::newRow("the desktop's opener") << "Depends" << "(^|, )xdg-utils(,|$)";
-    QTest::newRow("Qt widgets") << "Depends" << "(^|, )libqt6widgets6 \\(>= [^)]+\\)";
-    QTest::newRow("Qt GUI, with the X11 platform") << "Depends" << "(^|, )libqt6gui6 \\(>= [^)]+\\)";
-    QTest::newRow("Qt core") << "Depends" << "(^|, )libqt6core6 \\(>= [^)]+\\)";
-    QTest::newRow("libjpeg") << "Depends" << "(^|, )libjpeg62-turbo( \\(>= [^)]+\\))?(,|$)";
-    QTest::newRow("the fonts the pages use") << "Depends" << "fonts-liberation2, fonts-inter, fonts-lato";
+    QTest::newRow("name") << "Package"
+                          << "^voxtra-tutorial$";
+    QTest::newRow("version") << "Version"
+                             << "^1\\.0$";
+    QTest::newRow("the desktop's opener") << "Depends"
+                                          << "(^|, )xdg-utils(,|$)";
+    QTest::newRow("Qt widgets") << "Depends"
+                                << "(^|, )libqt6widgets6 \\(>= [^)]+\\)";
+    QTest::newRow("Qt GUI, with the X11 platform") << "Depends"
+                                                   << "(^|, )libqt6gui6 \\(>= [^)]+\\)";
+    QTest::newRow("Qt core") << "Depends"
+                             << "(^|, )libqt6core6 \\(>= [^)]+\\)";
+    QTest::newRow("libjpeg") << "Depends"
+                             << "(^|, )libjpeg62-turbo( \\(>= [^)]+\\))?(,|$)";
+    QTest::newRow("the fonts the pages use") << "Depends"
+                                             << "fonts-liberation2, fonts-inter, fonts-lato";
 }
 
 void tst_package::control()
@@ -79,46 +90,51 @@ void tst_package::control()
     QFETCH(QString, field);
     QFETCH(QString, value);
     const QRegularExpressionMatch line =
-        QRegularExpression(QStringLiteral("^ %1: (.*)$").arg(field), QRegularExpression::MultilineOption)
+        QRegularExpression(QStringLiteral("^ %1: (.*)$").arg(field),
+                           QRegularExpression::MultilineOption)
             .match(m_control);
     QVERIFY2(line.hasMatch(), qPrintable(m_control));
-    QVERIFY2(QRegularExpression(value).match(line.captured(1)).hasMatch(), qPrintable(line.captured(1)));
+    QVERIFY2(QRegularExpression(value).match(line.captured(1)).hasMatch(),
+             qPrintable(line.captured(1)));
 }
 
 void tst_package::files_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char *path :
-         {"usr/bin/voxtra-tutorial", "usr/libexec/voxtra-tutorial/write",
-          "usr/share/applications/voxtra-tutorial.desktop",
-          "usr/share/metainfo/example.voxtra.Tutorial.metainfo.xml",
-          "usr/share/icons/hicolor/16x16/apps/voxtra-tutorial.png",
-          "usr/share/icons/hicolor/256x256/apps/voxtra-tutorial.png",
-          "usr/share/voxtra-tutorial/sdk/book/book.doc", "usr/share/voxtra-tutorial/sdk/API/cvoxtraa.h",
-          "usr/share/voxtra-tutorial/sdk/API/dvoxtraa.pas",
-          "usr/share/voxtra-tutorial/sdk/bmps/quake3_1.jpg",
-          "usr/share/voxtra-tutorial/sdk/bmps/mirror_5.jpg",
-          "usr/share/voxtra-tutorial/sdk/demos/vquake3/exe/quake_step4",
-          "usr/share/voxtra-tutorial/sdk/demos/mirror/mirrorv"})
+    for (const char *path : {"usr/bin/voxtra-tutorial", "usr/libexec/voxtra-tutorial/write",
+                             "usr/share/applications/voxtra-tutorial.desktop",
+                             "usr/share/metainfo/example.voxtra.Tutorial.metainfo.xml",
+                             "usr/share/icons/hicolor/16x16/apps/voxtra-tutorial.png",
+                             "usr/share/icons/hicolor/256x256/apps/voxtra-tutorial.png",
+                             "usr/share/voxtra-tutorial/sdk/book/book.doc",
+                             "usr/share/voxtra-tutorial/sdk/API/cvoxtraa.h",
+                             "usr/share/voxtra-tutorial/sdk/API/dvoxtraa.pas",
+                             "usr/share/voxtra-tutorial/sdk/bmps/quake3_1.jpg",
+                             "usr/share/voxtra-tutorial/sdk/bmps/mirror_5.jpg",
+                             "usr/share/voxtra-tutorial/sdk/demos/vquake3/exe/quake_step4",
+                             "usr/share/voxtra-tutorial/sdk/demos/mirror/mirrorv"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 
 void tst_package::files()
 {
     QFETCH(QString, path);
-    QVERIFY2(m_files.contains(QStringLiteral("./") + path), qPrintable(m_files.join(QLatin1Char('\n'))));
+    QVERIFY2(m_files.contains(QStringLiteral("./") + path),
+             qPrintable(m_files.join(QLatin1Char('\n'))));
 }
 
 void tst_package::onlyUnderUsr()
 {
     for (const QString &file : m_files)
-        QVERIFY2(file == QLatin1String("./") || file.startsWith(QLatin1String("./usr/")), qPrintable(file));
+        QVERIFY2(file == QLatin1String("./") || file.startsWith(QLatin1String("./usr/")),
+                 qPrintable(file));
 }
 
 void tst_package::runsInItsSdk()
 {
     const QString root = m_tmp.filePath(QStringLiteral("scratch root"));
-    QCOMPARE(installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_package, root}), 0);
+    QCOMPARE(installed::run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_package, root}),
+             0);
     QFile entry(root + QStringLiteral("/usr/share/applications/voxtra-tutorial.desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QByteArray text = entry.readAll();

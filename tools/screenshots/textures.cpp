@@ -242,7 +242,8 @@ QImage rivetedIron(unsigned seed)
             const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
             const double light = std::max(0.0, -0.45 * nx - 0.55 * ny + 0.7 * nz);
             const double shine = std::pow(light, 18) * 120;
-            return rgb(60 + 110 * light + shine, 62 + 108 * light + shine, 66 + 110 * light + shine);
+            return rgb(60 + 110 * light + shine, 62 + 108 * light + shine,
+                       66 + 110 * light + shine);
         }
         if (dmin < rivetRadius + 1.6)
             c = scaled(c, 0.55); // the shadow ring around a rivet head

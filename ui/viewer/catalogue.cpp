@@ -16,8 +16,7 @@ QString screenshotName(const ScreenshotTable &table, int selectedIndex)
     if (selectedIndex < 0 || std::size_t(selectedIndex) >= table.items.size())
         return {};
     return QString::fromLatin1(table.items[std::size_t(selectedIndex)].caption) +
-           QStringLiteral(", ") +
-           screenshotPath(table, selectedIndex);
+           QStringLiteral(", ") + screenshotPath(table, selectedIndex);
 }
 
 void requestScreenshot(const ScreenshotTable &table, int selectedIndex)
