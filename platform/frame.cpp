@@ -1,5 +1,7 @@
 #include "platform/frame.h"
 
+#include "platform/xcb.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,18 +12,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
+using namespace platform::xcb;
 
 // Reads _NET_FRAME_EXTENTS (left, right, top, bottom) if the window has it.
 bool readExtents(xcb_connection_t *c, xcb_window_t w, xcb_atom_t extents, QMargins *out)
@@ -42,10 +36,9 @@ bool readExtents(xcb_connection_t *c, xcb_window_t w, xcb_atom_t extents, QMargi
 // window manager that does not would only cost a wait on every show.
 bool answersFrameRequests(xcb_connection_t *c, xcb_atom_t request)
 {
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+        c, xcb_get_property(c, 0, rootWindow(c), supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
     bool found = false;
     if (reply && reply->format == 32) {
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
@@ -58,13 +51,7 @@ bool answersFrameRequests(xcb_connection_t *c, xcb_atom_t request)
 
 xcb_connection_t *x11Connection()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return platform::xcb::connection();
 }
 
 QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
@@ -88,16 +75,7 @@ QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
     // when it let the window go; they say nothing of the next frame.
     xcb_delete_property(c, w, extents);
 
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = request;
-    xcb_send_event(c, 0, rootWindow(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
+    askWindowManager(c, w, request);
 
     // The answer is a property change on our window; Qt's event reader owns the
     // event queue, so the property is polled instead. A window manager that

@@ -1,5 +1,7 @@
 #include "platform/wmhints.h"
 
+#include "platform/xcb.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,28 +13,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using namespace platform::xcb;
 
-// The X connection, or null on other platforms; the offscreen platform also
-// answers for the X11 interface, without a connection.
 xcb_connection_t *x11Connection()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return platform::xcb::connection();
 }
 
 // The Motif hints, which the window manager reads for the title-bar buttons
@@ -129,21 +119,8 @@ bool confirmSkipStates(xcb_connection_t *c, xcb_window_t w)
             return false;
     }
     // A mapped window's states are changed by asking the window manager.
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = property;
-    message.data.data32[0] = 1; // add
-    message.data.data32[1] = skipTaskBar;
-    message.data.data32[2] = skipPager;
-    message.data.data32[3] = 1; // from an application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
+    askWindowManager(c, w, property,
+                     {1 /* add */, skipTaskBar, skipPager, 1 /* from an application */});
     return true;
 }
 

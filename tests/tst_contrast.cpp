@@ -2,6 +2,7 @@
 // background, measured in the pixels drawn, under the light palette and under
 // a dark one: each must reach a contrast ratio of 4.5:1.
 #include "a11y/accessible.h"
+#include "support/contrast.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -30,23 +31,7 @@
 
 namespace {
 
-// Relative luminance and contrast ratio as the accessibility guidelines
-// define them.
-double luminance(QRgb rgb)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using contrastmeasure::contrast;
 
 // What the text in a patch of pixels reaches: the patch's commonest colour
 // is its background, and the pixel farthest from it in contrast is the core

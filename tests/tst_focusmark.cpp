@@ -3,6 +3,7 @@
 // grabbed with and without the focus, the control differs in a line of
 // pixels at least as long as its shorter side, each changed by 3:1 or more.
 #include "a11y/accessible.h"
+#include "support/contrast.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -71,22 +72,7 @@ void tst_focusmark::focusIsShown_data()
                                 << "RichEdit1";
 }
 
-namespace {
-double luminance(QRgb rgb)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-} // namespace
+using contrastmeasure::contrast;
 
 void tst_focusmark::focusIsShown()
 {
