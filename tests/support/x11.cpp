@@ -66,14 +66,23 @@ xcb_atom_t atom(const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-QList<quint32> listProperty(xcb_window_t window, const char *name)
+namespace {
+
+Reply<xcb_get_property_reply_t> getProperty(xcb_window_t window, const char *name)
 {
-    Reply<xcb_get_property_reply_t> reply(
+    return Reply<xcb_get_property_reply_t>(
         xcb_get_property_reply(connection(),
                                xcb_get_property(connection(), 0, window, atom(name),
                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
                                nullptr),
         &std::free);
+}
+
+} // namespace
+
+QList<quint32> listProperty(xcb_window_t window, const char *name)
+{
+    const Reply<xcb_get_property_reply_t> reply = getProperty(window, name);
     QList<quint32> values;
     if (!reply || reply->format != 32)
         return values;
@@ -184,12 +193,7 @@ bool syncWithWindowManager()
 
 QString textProperty(xcb_window_t window, const char *name)
 {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection(),
-                               xcb_get_property(connection(), 0, window, atom(name),
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                               nullptr),
-        &std::free);
+    const Reply<xcb_get_property_reply_t> reply = getProperty(window, name);
     if (!reply || reply->format != 8)
         return {};
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
