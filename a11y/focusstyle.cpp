@@ -31,6 +31,21 @@ void drawFocusLine(QPainter *painter, const QStyleOption &option, QRect rect,
     painter->restore();
 }
 
+// Draws as the base style does, with a focused control's option saying
+// the focus came by Tab. Each element's own option type matters to the base
+// style, so the flag goes on the option itself for the length of the call.
+template <class Option, class Draw> void drawShowingFocus(const Option *option, Draw draw)
+{
+    if (!wantsFocus(option)) {
+        draw(option);
+        return;
+    }
+    auto *shown = const_cast<Option *>(option);
+    shown->state |= QStyle::State_KeyboardFocusChange;
+    draw(shown);
+    shown->state &= ~QStyle::State_KeyboardFocusChange;
+}
+
 } // namespace
 
 void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
@@ -40,16 +55,9 @@ void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
         drawFocusLine(painter, *option, option->rect, QPalette::Button, QPalette::ButtonText);
         return;
     }
-    if (!wantsFocus(option)) {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    } else {
-        // Each element's own option type matters to the base style, so the
-        // flag goes on the option itself for the length of the call.
-        auto *shown = const_cast<QStyleOption *>(option);
-        shown->state |= State_KeyboardFocusChange;
-        QProxyStyle::drawPrimitive(element, shown, painter, widget);
-        shown->state &= ~State_KeyboardFocusChange;
-    }
+    drawShowingFocus(option, [&](const QStyleOption *o) {
+        QProxyStyle::drawPrimitive(element, o, painter, widget);
+    });
     // A text box's frame says nothing of the focus in Fusion.
     if (element == PE_Frame && option && (option->state & State_HasFocus))
         drawFocusLine(painter, *option, option->rect, QPalette::Base, QPalette::Text);
@@ -58,42 +66,28 @@ void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
 void FocusStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                              const QWidget *widget) const
 {
-    if (!wantsFocus(option)) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-    } else {
-        auto *shown = const_cast<QStyleOption *>(option);
-        shown->state |= State_KeyboardFocusChange;
-        QProxyStyle::drawControl(element, shown, painter, widget);
-        shown->state &= ~State_KeyboardFocusChange;
-    }
+    drawShowingFocus(option, [&](const QStyleOption *o) {
+        QProxyStyle::drawControl(element, o, painter, widget);
+    });
     if (!option || !(option->state & State_HasFocus))
         return;
     // Fusion marks a focused button only as it marks every default button,
     // and a focused tab faintly or not at all.
-    if (element == CE_PushButton) {
-        QStyleOptionFocusRect frame;
-        frame.QStyleOption::operator=(*option);
-        frame.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
-        proxy()->drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
-    } else if (element == CE_TabBarTab) {
-        QStyleOptionFocusRect frame;
-        frame.QStyleOption::operator=(*option);
-        frame.rect = option->rect.adjusted(3, 3, -3, -1);
-        proxy()->drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
-    }
+    if (element != CE_PushButton && element != CE_TabBarTab)
+        return;
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(*option);
+    frame.rect = element == CE_PushButton ? subElementRect(SE_PushButtonFocusRect, option, widget)
+                                          : option->rect.adjusted(3, 3, -3, -1);
+    proxy()->drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
 }
 
 void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                     QPainter *painter, const QWidget *widget) const
 {
-    if (!wantsFocus(option)) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-    } else {
-        auto *shown = const_cast<QStyleOptionComplex *>(option);
-        shown->state |= State_KeyboardFocusChange;
-        QProxyStyle::drawComplexControl(control, shown, painter, widget);
-        shown->state &= ~State_KeyboardFocusChange;
-    }
+    drawShowingFocus(option, [&](const QStyleOptionComplex *o) {
+        QProxyStyle::drawComplexControl(control, o, painter, widget);
+    });
     if (control == CC_ComboBox && option && (option->state & State_HasFocus))
         drawFocusLine(painter, *option, option->rect, QPalette::Base, QPalette::Text);
 }
