@@ -6,10 +6,6 @@
 
 namespace picture {
 
-// The path as the operating system sees it: the program's paths use "\" as
-// their separator, which Linux knows as "/"; nothing else changes.
-QString nativePath(const QString &path);
-
 // The largest picture file the loader reads: no JPEG file whose bitmap fits
 // the decoder's bound (picture::MaxDecodedBytes) comes near it.
 inline constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
