@@ -1,7 +1,8 @@
 # What a screen reader finds: the program itself under X, on a session bus and
 # an accessibility bus of its own, read through libatspi from Python.
 add_test(NAME x11_atspi
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/with-atspi
+  COMMAND ${VOXTRA_NEEDS} python3:gi.repository.Atspi:gir1.2-atspi-2.0 --
+    ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/with-atspi
     /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/tst_atspi.py
     $<TARGET_FILE:voxtra-tutorial> ${VOXTRA_SDK_DIR})
 set_tests_properties(x11_atspi PROPERTIES TIMEOUT 300 LABELS x11)
