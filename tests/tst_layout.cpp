@@ -1,6 +1,7 @@
 // The tutorial window as it is built: every control on its page, at its place,
 // in its style and focus order, and what the window looks like on screen.
 #include "content/layout.h"
+#include "support/needs.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -436,7 +437,8 @@ void tst_layout::controls()
         QCOMPARE(font.pixelSize(), 13);
         QCOMPARE(font.weight(), QFont::Bold);
         const QString face = QFontInfo(font).family();
-        QVERIFY2(face == "Arial" || face == "Liberation Sans", qPrintable(face));
+        if (needs::pageFonts())
+            QVERIFY2(face == "Arial" || face == "Liberation Sans", qPrintable(face));
 
         const QColor grey = style::systemColour(style::SystemColour::GrayText);
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -469,8 +471,9 @@ void tst_layout::controls()
         QCOMPARE(font.pixelSize(), 13);
         QCOMPARE(font.weight(), QFont::Normal);
         const QFontInfo face(font);
-        QVERIFY2(face.family() == "Arial Black" || face.styleName().contains("Black"),
-                 qPrintable(face.family() + ' ' + face.styleName()));
+        if (needs::pageFonts())
+            QVERIFY2(face.family() == "Arial Black" || face.styleName().contains("Black"),
+                     qPrintable(face.family() + ' ' + face.styleName()));
         const QColor back = style::systemColour(style::SystemColour::InactiveCaptionText);
         for (QWidget *part : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())})
             for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -1003,5 +1006,5 @@ void tst_layout::keepsScrollAndSelection()
     QCOMPARE(box->textCursor().position(), 40);
 }
 
-QTEST_MAIN(tst_layout)
+VOXTRA_TEST_MAIN(tst_layout)
 #include "tst_layout.moc"
