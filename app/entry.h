@@ -37,6 +37,10 @@ int programMain(int &argc, char **argv, Args &&...args)
     // as before. Qt keeps a reference to the count, so it lives as long.
     static int qtArgc = argc > 0 ? 1 : 0;
     static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    if (!displayNamed(qtArgv[0]))
+        return 1;
+    beginOpeningDisplay();
     GuardedApplication<Base> qtApplication(qtArgc, qtArgv, std::forward<Args>(args)...);
+    endOpeningDisplay();
     return runProgram();
 }

@@ -2,7 +2,9 @@
 
 #include "a11y/accessible.h"
 #include "app/minimise.h"
+#include "content/layout.h"
 #include "core/application.h"
+#include "launch/launch.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
 #include "platform/system.h"
@@ -12,6 +14,28 @@
 #include "ui/viewer/viewer.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+QStringList sdkFiles()
+{
+    QStringList files;
+    for (const char *suffix :
+         {documents::ProgrammingBook, documents::ApiHeader, documents::ApiUnit}) {
+        // "\write " and the document
+        files << QString::fromLatin1(suffix).section(QLatin1Char(' '), 1);
+    }
+    for (const layout::Row &row : layout::mainWindow()) {
+        for (const layout::Screenshot &item : row.items)
+            files << QLatin1String(item.file);
+        if (row.command.action == command::Action::LaunchDemo)
+            files << QLatin1String(row.command.folder).mid(1) + QLatin1String(row.command.program);
+    }
+    files.removeDuplicates();
+    return files;
+}
 
 void createWindows()
 {
@@ -48,7 +72,7 @@ int runProgram()
     // The windows end the program explicitly: closing the tutorial window
     // terminates, closing the others only hides them.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::enterInstalledSdkIfOutsideOne();
+    platform::enterInstalledSdkUnlessHolding(sdkFiles());
     style::installFontSubstitutions();
     TApplication application;
     picture::registerStartupKinds();
@@ -57,4 +81,44 @@ int runProgram()
     QApplication::exec();
     destroyWindows();
     return 0;
+}
+
+bool displayNamed(const char *program)
+{
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    const char *name = program ? std::strrchr(program, '/') : nullptr;
+    name = name ? name + 1 : (program ? program : "voxtra-tutorial");
+    std::fprintf(stderr,
+                 "%s: no display to show the tutorial on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
+                 name);
+    return false;
+}
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void openingDisplayHandler(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg)
+        std::_Exit(1);
+}
+} // namespace
+
+void beginOpeningDisplay()
+{
+    previousHandler = qInstallMessageHandler(openingDisplayHandler);
+}
+
+void endOpeningDisplay()
+{
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
 }

@@ -267,15 +267,14 @@ QString installedSdk()
     return sdk.isDir() ? sdk.canonicalFilePath() : QString();
 }
 
-void enterInstalledSdkIfOutsideOne()
+void enterInstalledSdkUnlessHolding(const QStringList &files, const QString &installed)
 {
-    for (const char *part : {"book", "bmps", "demos", "API"}) {
-        if (QFileInfo::exists(QLatin1String(part)))
+    for (const QString &file : files) {
+        if (QFileInfo(systemPath(file)).isFile())
             return;
     }
-    const QString sdk = installedSdk();
-    if (!sdk.isEmpty())
-        setCurrentDirectory(sdk);
+    if (!installed.isEmpty())
+        setCurrentDirectory(installed);
 }
 
 SavedCurrentDirectory::SavedCurrentDirectory()

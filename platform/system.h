@@ -36,11 +36,14 @@ int setCurrentDirectory(const QString &path);
 // program's bin/ folder, as a whole path; empty when there is no such folder.
 QString installedSdk();
 
-// Started in a folder that holds none of an SDK's book, bmps, demos and API
-// (a terminal at home, a menu without a working folder), the program works in
-// the SDK installed with it, if there is one; otherwise it stays where it was
-// started. Runs before any window is created.
-void enterInstalledSdkIfOutsideOne();
+// Started in a folder that holds none of files, the SDK's own files that the
+// tutorial names (relative paths with "\" between their parts), the program
+// works in the installed SDK (by default the one installed with it), if there
+// is one; otherwise it stays where it was started. A folder that merely has a
+// book or demos folder of its own (a home folder, a terminal anywhere) is no
+// SDK. Runs before any window is created.
+void enterInstalledSdkUnlessHolding(const QStringList &files,
+                                    const QString &installed = installedSdk());
 
 // Reads the current directory when made and sets it back when it goes out of
 // scope, also when an exception leaves the scope. The path is encoded up front,

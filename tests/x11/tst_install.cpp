@@ -227,22 +227,35 @@ void tst_install::commandsFromOutsideTheSdk()
 
 void tst_install::startedInAnSdkStaysThere_data()
 {
-    QTest::addColumn<QString>("part");
-    for (const char *part : {"book", "bmps", "demos", "API"})
-        QTest::newRow(part) << QString::fromLatin1(part);
+    QTest::addColumn<QString>("made"); // a trailing "/" makes a folder, else a file
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("the programming book") << "book/book.doc" << true;
+    QTest::newRow("a screenshot") << "bmps/quake3_2.jpg" << true;
+    QTest::newRow("a demo program") << "demos/mirror/mirrorv" << true;
+    QTest::newRow("a home folder's own demos folder") << "demos/" << false;
+    QTest::newRow("a home folder's own book folder") << "book/" << false;
 }
 
-// A folder that holds any part of an SDK is taken for one, and the tutorial
-// works where it was started.
+// A folder that holds any of the SDK's own files is taken for one, and the
+// tutorial works where it was started; folders of the same names are not
+// enough, and then it works in its installed SDK.
 void tst_install::startedInAnSdkStaysThere()
 {
-    QFETCH(QString, part);
+    QFETCH(QString, made);
+    QFETCH(bool, stays);
     QTemporaryDir other(QDir::tempPath() + QStringLiteral("/an sdk-XXXXXX"));
     QVERIFY(other.isValid());
-    QVERIFY(QDir(other.path()).mkdir(part));
+    const QString whole = other.filePath(made);
+    if (made.endsWith(QLatin1Char('/'))) {
+        QVERIFY(QDir().mkpath(whole));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(whole).path()));
+        QFile file(whole);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     installed::Tutorial tutorial(program(), other.path());
     QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(MainWindow), Timeout);
-    QCOMPARE(tutorial.workingFolder(), QDir(other.path()).canonicalPath());
+    QCOMPARE(tutorial.workingFolder(), QDir(stays ? other.path() : sdk()).canonicalPath());
 }
 
 void tst_install::failuresAreTold_data()
