@@ -944,8 +944,6 @@ void tst_layout::selectionWithoutFocus()
 
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());
-    const QImage plain = box->viewport()->grab().toImage();
-
     QTextCursor some(box->document());
     some.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
     some.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
@@ -953,12 +951,19 @@ void tst_layout::selectionWithoutFocus()
     box->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(box->hasFocus());
     const QImage focused = box->viewport()->grab().toImage();
-    QVERIFY(focused != plain);
 
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());
     QVERIFY(box->textCursor().hasSelection());
     const QImage unfocused = box->viewport()->grab().toImage();
+
+    // The same view without the selection: the cursor stays where it was, so
+    // the box keeps its scroll, whichever font the text is set in.
+    QTextCursor none = box->textCursor();
+    none.clearSelection();
+    box->setTextCursor(none);
+    const QImage plain = box->viewport()->grab().toImage();
+    QVERIFY(focused != plain);
     QCOMPARE(unfocused != plain, stays);
 }
 
