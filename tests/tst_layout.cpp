@@ -31,6 +31,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -931,6 +933,29 @@ void tst_layout::selectionWithoutFocus_data()
     addControlRows({Kind::TextBox});
 }
 
+namespace {
+// Whether grab differs from plain by a selection's highlight: more than a few
+// pixels of clearly another colour. Text set in runs split at the selection's
+// ends may differ in a pixel of its smoothing with some fonts.
+bool showsSelection(const QImage &grab, const QImage &plain)
+{
+    if (grab.size() != plain.size())
+        return true;
+    int changed = 0;
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x) {
+            const QRgb a = grab.pixel(x, y);
+            const QRgb b = plain.pixel(x, y);
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            if (most > 40)
+                ++changed;
+        }
+    }
+    return changed > 20;
+}
+} // namespace
+
 // Grabs of a box with part of its text selected: with the focus the
 // selection shows; without it, it shows only on the Introduction page.
 void tst_layout::selectionWithoutFocus()
@@ -963,8 +988,8 @@ void tst_layout::selectionWithoutFocus()
     none.clearSelection();
     box->setTextCursor(none);
     const QImage plain = box->viewport()->grab().toImage();
-    QVERIFY(focused != plain);
-    QCOMPARE(unfocused != plain, stays);
+    QVERIFY(showsSelection(focused, plain));
+    QCOMPARE(showsSelection(unfocused, plain), stays);
 }
 
 void tst_layout::keepsScrollAndSelection_data()
