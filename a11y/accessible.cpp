@@ -18,19 +18,17 @@
 namespace a11y {
 namespace {
 
+// The role setRole() gave a widget.
+constexpr char roleProperty[] = "voxtraAccessibleRole";
+
 // Qt asks with each class name of the object in turn, the most derived first.
-QAccessibleInterface *factory(const QString &className, QObject *object)
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    // Plain QWidget windows are "filler" to Qt; these are a frame and a dialog.
-    if (className == QLatin1String("TForm2"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("TAbout"))
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
-    if (className == QLatin1String("TImage"))
-        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (const QVariant role = widget->property(roleProperty); role.isValid())
+        return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (auto *bar = qobject_cast<QTabBar *>(widget))
         return new TabStripAccessible(bar);
     // The panel of a framed text box shows nothing of its own; as a QFrame
@@ -90,6 +88,11 @@ void install()
         QApplication::setStyle(new FocusStyle);
     }
     installAtSpiGuard();
+}
+
+void setRole(QWidget *widget, QAccessible::Role role)
+{
+    widget->setProperty(roleProperty, int(role));
 }
 
 void describeMainWindow(QWidget *window)

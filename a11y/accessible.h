@@ -3,6 +3,8 @@
 // choosers whose items can be picked over the accessibility bus.
 #pragma once
 
+#include <QAccessible>
+
 class QWidget;
 
 namespace a11y {
@@ -11,6 +13,10 @@ namespace a11y {
 // bus and the style that always shows the focus; once, before the windows
 // are created.
 void install();
+
+// The role a screen reader is told for widget, where Qt's own says too little
+// (a plain QWidget window is "filler" to Qt); set before the widget is shown.
+void setRole(QWidget *widget, QAccessible::Role role);
 
 // Names the page text boxes and side pictures of the tutorial window from
 // its layout rows, and lets a screen reader pick a chooser's item.

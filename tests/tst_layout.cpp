@@ -1,11 +1,11 @@
 // The tutorial window as it is built: every control on its page, at its place,
 // in its style and focus order, and what the window looks like on screen.
 #include "content/layout.h"
+#include "content/menu.h"
 #include "support/needs.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
-#include "ui/main/menu.h"
 
 #include <QAbstractItemView>
 #include <QAction>

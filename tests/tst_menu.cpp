@@ -7,7 +7,6 @@
 #include "support/jpegfixture.h"
 #include "ui/about/Unit2.h"
 #include "ui/main/Unit3.h"
-#include "ui/main/menu.h"
 #include "ui/viewer/viewer.h"
 
 #include <QAbstractItemView>

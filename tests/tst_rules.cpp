@@ -1,6 +1,6 @@
 // The shell's arithmetic and the menu's access-key rule.
 #include "core/rules.h"
-#include "ui/main/menu.h"
+#include "ui/main/accesskeys.h"
 
 #include <QTest>
 

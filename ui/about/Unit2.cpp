@@ -1,9 +1,10 @@
 #include "ui/about/Unit2.h"
 
+#include "a11y/accessible.h"
 #include "core/application.h"
 #include "core/frames.h"
+#include "ui/controls/build.h"
 #include "ui/controls/style.h"
-#include "ui/main/build.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -14,6 +15,7 @@ TAbout *About = nullptr;
 TAbout::TAbout(QWidget *parent)
     : QWidget(parent)
 {
+    a11y::setRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
     setDialogFixedFrame(this, QSize(387, 268));

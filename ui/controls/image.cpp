@@ -1,5 +1,6 @@
 #include "ui/controls/image.h"
 
+#include "a11y/accessible.h"
 #include "core/application.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
+    a11y::setRole(this, QAccessible::Graphic);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -2,15 +2,16 @@
 
 #include "a11y/accessible.h"
 #include "content/layout.h"
+#include "content/menu.h"
 #include "core/application.h"
 #include "core/frames.h"
 #include "launch/launch.h"
 #include "ui/about/Unit2.h"
+#include "ui/controls/build.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
-#include "ui/main/build.h"
+#include "ui/main/accesskeys.h"
 #include "ui/main/keyboard.h"
-#include "ui/main/menu.h"
 #include "ui/viewer/catalogue.h"
 
 #include <QAction>

@@ -1,10 +1,11 @@
 #include "ui/viewer/viewer.h"
 
+#include "a11y/accessible.h"
 #include "core/application.h"
 #include "core/frames.h"
+#include "ui/controls/build.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
-#include "ui/main/build.h"
 
 #include <QShowEvent>
 
@@ -13,6 +14,7 @@ TForm2 *Form2 = nullptr;
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
 {
+    a11y::setRole(this, QAccessible::Window); // a frame of its own, not a part of another
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Tutorial - Internal Viewer"));
     setSingleFixedFrame(this, QSize(719, 514), TaskBarEntry::None);

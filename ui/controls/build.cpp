@@ -1,4 +1,4 @@
-#include "ui/main/build.h"
+#include "ui/controls/build.h"
 
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"

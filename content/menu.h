@@ -1,11 +1,8 @@
-// The main menu as data, each item with its command, and the rule that gives its items their access
-// keys.
+// The tutorial window's main menu as data: bar items and their drop-down
+// items in menu order, each drop-down item with its command.
 #pragma once
 
 #include "content/command.h"
-
-#include <QString>
-#include <QStringList>
 
 #include <span>
 
@@ -22,14 +19,5 @@ struct Item {
 // Bar items and their drop-down items, in menu order: each bar item is
 // followed by its list.
 std::span<const Item> mainMenu();
-
-// The access key of each caption of one level: the first letter or digit of
-// the caption not taken by an earlier item (letters compared in upper case);
-// a null QChar where none is left.
-QList<QChar> accessKeys(const QStringList &captions);
-
-// The caption with its access key marked as a Qt mnemonic ("&" before it;
-// literal "&" doubled).
-QString markAccessKey(const QString &caption, QChar key);
 
 } // namespace menu
