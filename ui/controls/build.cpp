@@ -21,13 +21,22 @@ namespace build {
 
 namespace {
 
+// A row that names a container or a text the program does not have is a
+// fault of the program itself: it stops, in every build, saying which.
+[[noreturn]] void rowFault(const layout::Row &row, const QString &what)
+{
+    qFatal("The window's layout table is broken: row %s %s", row.name, qPrintable(what));
+}
+
 QString pageText(const layout::Row &row, const char *box)
 {
     const QString resource = *row.text ? QString::fromLatin1(row.text)
                                        : QStringLiteral(":/text/%1.txt").arg(QLatin1String(box));
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        rowFault(
+            row,
+            QStringLiteral("shows the text %1, which the program does not hold").arg(resource));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -64,8 +73,12 @@ Controls controls(QWidget *client, std::span<const layout::Row> rows)
 
     for (const layout::Row &row : rows) {
         QWidget *parent = made.value(QLatin1String(row.page));
-        Q_ASSERT(parent);
+        if (!parent)
+            rowFault(row, QStringLiteral("lies in %1, which no row before it makes")
+                              .arg(QLatin1String(row.page)));
         const QString name = QLatin1String(row.name);
+        if (made.contains(name) || (*row.box && made.contains(QLatin1String(row.box))))
+            rowFault(row, QStringLiteral("has the name of an earlier row"));
         const QRect rect(row.place.left, row.place.top, row.place.width, row.place.height);
         QWidget *focusable = nullptr;
         QWidget *control = nullptr;
@@ -79,9 +92,14 @@ Controls controls(QWidget *client, std::span<const layout::Row> rows)
             break;
         }
         case Kind::TabSheet: {
+            auto *tabs = qobject_cast<QTabWidget *>(parent);
+            if (!tabs)
+                rowFault(row, QStringLiteral("is a page of %1, which is no page control")
+                                  .arg(*row.page ? QLatin1String(row.page)
+                                                 : QLatin1String("the client area")));
             auto *page = new QWidget;
             page->setObjectName(name);
-            qobject_cast<QTabWidget *>(parent)->addTab(page, QString::fromUtf8(row.caption));
+            tabs->addTab(page, QString::fromUtf8(row.caption));
             made.insert(name, page);
             continue;
         }

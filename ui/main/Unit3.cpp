@@ -63,6 +63,15 @@ bool canTakeFocus(QWidget *w)
     return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
 }
 
+// A table row that points nowhere is a fault of the program itself, found as
+// the window is built: it stops the program, in every build, saying which.
+[[noreturn]] void tableFault(const QString &message)
+{
+    qFatal("The tutorial window's tables are broken: %s", qPrintable(message));
+}
+
+} // namespace
+
 QString documentSuffix(command::Document document)
 {
     switch (document) {
@@ -73,10 +82,8 @@ QString documentSuffix(command::Document document)
     case command::Document::ApiUnit:
         return QLatin1String(documents::ApiUnit);
     }
-    return {};
+    tableFault(QStringLiteral("document %1 has no file").arg(int(document)));
 }
-
-} // namespace
 
 TForm3::TForm3(QWidget *parent)
     : QMainWindow(parent)
@@ -92,6 +99,7 @@ TForm3::TForm3(QWidget *parent)
     buildMenu();
     buildControls();
     bindMembers();
+    checkCommands();
     a11y::describeMainWindow(this);
     // The client area is 642 x 490 below the menu bar.
     setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()), TaskBarEntry::Own);
@@ -117,6 +125,10 @@ void TForm3::buildMenu()
     for (const menu::Item &item : menu::mainMenu()) {
         const QString name = QLatin1String(item.name);
         const QString caption = QString::fromLatin1(item.caption);
+        if (*item.bar && !(list && list->objectName() == QLatin1String(item.bar)))
+            tableFault(QStringLiteral("menu item %1 drops down from %2, which is not the bar item "
+                                      "before it")
+                           .arg(name, QLatin1String(item.bar)));
         if (!*item.bar) {
             list = bar->addMenu(caption);
             list->setObjectName(name);
@@ -172,7 +184,59 @@ QObject *TForm3::member(QStringView name) const
     return nullptr;
 }
 
+void TForm3::checkCommands() const
+{
+    for (const menu::Item &item : menu::mainMenu())
+        if (*item.bar)
+            commandTarget(item.command, item.name);
+    for (const layout::Row &row : layout::mainWindow())
+        if (row.kind == layout::Kind::Button)
+            commandTarget(row.command, row.name);
+    const auto numbers = layout::pageNumbers();
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+        QWidget *page = findChild<QWidget *>(QLatin1String(numbers[n]));
+        if (!page || PageControl1->indexOf(page) < 0)
+            tableFault(QStringLiteral("page number %1 is %2, which is no top-level page")
+                           .arg(n)
+                           .arg(QLatin1String(numbers[n])));
+    }
+}
+
 // --- commands ---------------------------------------------------------------------
+
+QWidget *TForm3::commandTarget(const command::Command &command, const char *from) const
+{
+    using command::Action;
+    const QString source = QLatin1String(from);
+    switch (command.action) {
+    case Action::None:
+        tableFault(QStringLiteral("%1 does nothing").arg(source));
+    case Action::ShowPage: {
+        QWidget *page = findChild<QWidget *>(QLatin1String(command.page));
+        if (!page || !owningPageControl(page) || owningPageControl(page)->indexOf(page) < 0)
+            tableFault(QStringLiteral("%1 shows the page %2, which the window does not have")
+                           .arg(source, QLatin1String(command.page)));
+        return page;
+    }
+    case Action::ShowScreenshot: {
+        auto *chooser = findChild<QComboBox *>(QLatin1String(command.chooser));
+        const layout::Row *row = layout::mainWindowRow(command.chooser);
+        if (!chooser || !row || row->kind != layout::Kind::Chooser)
+            tableFault(QStringLiteral("%1 shows a screenshot of %2, which is no chooser of the "
+                                      "window")
+                           .arg(source, QLatin1String(command.chooser)));
+        return chooser;
+    }
+    case Action::OpenDocument:
+        documentSuffix(command.document);
+        return nullptr;
+    case Action::LaunchDemo:
+    case Action::ShowAbout:
+    case Action::Exit:
+        return nullptr;
+    }
+    tableFault(QStringLiteral("%1 has a command of no kind").arg(source));
+}
 
 void TForm3::run(const command::Command &command)
 {
@@ -181,16 +245,15 @@ void TForm3::run(const command::Command &command)
     case Action::None:
         return;
     case Action::ShowPage:
-        showPage(findChild<QWidget *>(QLatin1String(command.page)));
+        showPage(commandTarget(command, "a command"));
         return;
     case Action::OpenDocument:
         opendocument(documentSuffix(command.document));
         return;
     case Action::ShowScreenshot: {
-        const layout::Row *row = layout::mainWindowRow(command.chooser);
-        auto *chooser = findChild<QComboBox *>(QLatin1String(command.chooser));
-        if (row && chooser)
-            requestScreenshot(ScreenshotTable{row->items}, chooser->currentIndex());
+        auto *chooser = static_cast<QComboBox *>(commandTarget(command, "a command"));
+        requestScreenshot(ScreenshotTable{layout::mainWindowRow(command.chooser)->items},
+                          chooser->currentIndex());
         return;
     }
     case Action::LaunchDemo:

@@ -146,6 +146,11 @@ public:
 
     // Runs what a menu item or a button does.
     void run(const command::Command &command);
+    // What a command acts on: the page it shows, the chooser whose screenshot
+    // it shows; null for a command that names no control. A command that
+    // names none of the window's pages or choosers, or does nothing, is a
+    // broken table: the program stops with a message naming the row from.
+    QWidget *commandTarget(const command::Command &command, const char *from) const;
 
     void FormShow(QObject *Sender);
     void FormClose(QObject *Sender);
@@ -172,6 +177,9 @@ private:
     void buildControls();
     void buildMenu();
     void bindMembers();
+    // Every menu item's and button's target, and every page number; once,
+    // as the window is built.
+    void checkCommands() const;
 
     QList<QPushButton *> m_buttons;
     QList<QWidget *> m_focusChain;
@@ -180,3 +188,7 @@ private:
 
 // The one tutorial window of the program; the main window.
 extern TForm3 *Form3;
+
+// The command suffix of a document: the word processor and the document's
+// path (launch/launch.h).
+QString documentSuffix(command::Document document);
