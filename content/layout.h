@@ -52,8 +52,7 @@ struct Row {
     std::span<const Screenshot> items = {}; // Chooser
     const char *box = "";                   // FramedText: the text box's name
     const char *text = "";         // TextBox, FramedText: resource; "" for :/text/<box name>.txt
-    const char *handler = "";      // Button: its handler's name
-    command::Command command = {}; // Button
+    command::Command command = {}; // Button: what it does, its handler (Button2Click)
     unsigned flags = None;
 };
 

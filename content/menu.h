@@ -12,8 +12,7 @@ struct Item {
     const char *bar;               // the bar item it drops down from; "" for a bar item itself
     const char *name;              // component name, also the Qt object name
     const char *caption;           // exact, blanks included
-    const char *handler = "";      // a drop-down item's handler name
-    command::Command command = {}; // what a drop-down item does
+    command::Command command = {}; // what a drop-down item does: its handler (About1Click)
 };
 
 // Bar items and their drop-down items, in menu order: each bar item is

@@ -1,5 +1,6 @@
 // The About dialog: its frame, controls and text, and how it is shown and
 // hidden while the tutorial window stays usable.
+#include "support/controls.h"
 #include "support/windowset.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
@@ -21,6 +22,8 @@
 
 #include <optional>
 
+using fixture::control;
+
 namespace {
 
 // Where the centring rule puts the dialog: the middle of the primary screen by
@@ -35,7 +38,7 @@ QPoint centred(QWidget *w)
 
 void showFromMenu()
 {
-    Form3->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    control<QAction>(Form3, QStringLiteral("About1"))->trigger();
 }
 
 } // namespace
@@ -124,8 +127,8 @@ void tst_about::frame()
 
 void tst_about::controls()
 {
-    QPushButton *ok = About->findChild<QPushButton *>("OKBtn");
-    QTextEdit *box = About->findChild<QTextEdit *>("RichEdit1");
+    QPushButton *ok = control<QPushButton>(About, "OKBtn");
+    QTextEdit *box = control<QTextEdit>(About, "RichEdit1");
     QVERIFY(ok && box);
     QCOMPARE(ok, About->OKBtn);
     QCOMPARE(box, About->RichEdit1);
@@ -144,7 +147,6 @@ void tst_about::controls()
 
     QCOMPARE(ok->text(), "OK");
     QVERIFY(ok->isDefault());
-    QCOMPARE(ok->property("modalResult").toInt(), 1);
 
     // The page text box style, without word wrap and with the selection kept
     // visible.
@@ -327,11 +329,12 @@ void tst_about::mainWindowStaysUsable()
 {
     showAndWait();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QTabBar *tabs = Form3->PageControl1->tabBar();
+    QTabBar *tabs = control<QTabWidget>(Form3, "PageControl1")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
-    QCOMPARE(Form3->PageControl1->currentIndex(), 3);
-    Form3->findChild<QAction *>(QStringLiteral("Webaddresses1"))->trigger();
-    QCOMPARE(Form3->PageControl1->currentWidget(), Form3->TabSheet11);
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl1")->currentIndex(), 3);
+    control<QAction>(Form3, QStringLiteral("Webaddresses1"))->trigger();
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl1")->currentWidget(),
+             control<QWidget>(Form3, "TabSheet11"));
     QVERIFY(About->isVisible());
 }
 

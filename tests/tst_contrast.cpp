@@ -3,6 +3,7 @@
 // a dark one: each must reach a contrast ratio of 4.5:1.
 #include "a11y/accessible.h"
 #include "support/contrast.h"
+#include "support/controls.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -28,6 +29,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+
+using fixture::control;
 
 namespace {
 
@@ -192,8 +195,8 @@ void tst_contrast::everyText()
                   menu->actionGeometry(item).adjusted(2, 2, -2, -2));
         menu->hide();
     }
-    check(QStringLiteral("status bar"), form->StatusBar1,
-          form->StatusBar1->rect().adjusted(2, 2, -2, -2));
+    check(QStringLiteral("status bar"), control<QStatusBar>(form, "StatusBar1"),
+          control<QStatusBar>(form, "StatusBar1")->rect().adjusted(2, 2, -2, -2));
 
     // Every page of every notebook in turn, with what it holds.
     std::function<void(QTabWidget *, const QString &)> visit = [&](QTabWidget *tabs,
@@ -216,15 +219,15 @@ void tst_contrast::everyText()
                     check(button->objectName(), button, button->rect().adjusted(5, 5, -5, -5));
             for (QTabWidget *nested : sheet->findChildren<QTabWidget *>(Qt::FindDirectChildrenOnly))
                 visit(nested, page + QStringLiteral(" / "));
-            if (tabs == form->PageControl1)
+            if (tabs == control<QTabWidget>(form, "PageControl1"))
                 look(QStringLiteral("window ") + page, form.get());
         }
     };
-    visit(form->PageControl1, QString());
+    visit(control<QTabWidget>(form, "PageControl1"), QString());
 
     // A chooser's dropped-down list, item by item.
-    form->selectpage(form->TabSheet1);
-    QComboBox *chooser = form->ComboBox1;
+    form->selectpage(control<QWidget>(form, "TabSheet1"));
+    QComboBox *chooser = control<QComboBox>(form, "ComboBox1");
     chooser->showPopup();
     QAbstractItemView *list = chooser->view();
     QTRY_VERIFY(list->isVisible());

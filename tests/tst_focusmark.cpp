@@ -4,6 +4,7 @@
 // pixels at least as long as its shorter side, each changed by 3:1 or more.
 #include "a11y/accessible.h"
 #include "support/contrast.h"
+#include "support/controls.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
 #include "ui/main/Unit3.h"
@@ -19,6 +20,8 @@
 
 #include <cmath>
 #include <memory>
+
+using fixture::control;
 
 class tst_focusmark : public QObject {
     Q_OBJECT
@@ -51,7 +54,7 @@ void tst_focusmark::focusIsShown_data()
 {
     QTest::addColumn<bool>("about");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
     QTest::newRow("top-level tab strip") << false << "TabSheet1"
                                          << "PageControl1";
     QTest::newRow("nested tab strip") << false << "TabSheet8"
@@ -78,7 +81,7 @@ void tst_focusmark::focusIsShown()
 {
     QFETCH(bool, about);
     QFETCH(QString, page);
-    QFETCH(QString, control);
+    QFETCH(QString, name);
     QWidget *window = about ? static_cast<QWidget *>(m_about.get()) : m_form.get();
     window->show();
     window->raise();
@@ -87,7 +90,7 @@ void tst_focusmark::focusIsShown()
     // The page, and the pages it lies on, in front.
     if (!page.isEmpty()) {
         QList<QWidget *> chain;
-        for (QWidget *w = m_form->findChild<QWidget *>(page); w; w = w->parentWidget())
+        for (QWidget *w = control(m_form, page); w; w = w->parentWidget())
             if (qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget()
                                                              : nullptr))
                 chain.prepend(w);
@@ -95,7 +98,7 @@ void tst_focusmark::focusIsShown()
             m_form->selectpage(sheet);
     }
 
-    QWidget *target = window->findChild<QWidget *>(control);
+    QWidget *target = control(window, name);
     QVERIFY(target);
     QRect area = target->rect();
     if (auto *tabs = qobject_cast<QTabWidget *>(target)) {
@@ -120,8 +123,8 @@ void tst_focusmark::focusIsShown()
     const int shorterSide = std::min(area.width(), area.height());
     if (qEnvironmentVariableIsSet("VOXTRA_FOCUS_DIR")) {
         const QString dir = qEnvironmentVariable("VOXTRA_FOCUS_DIR");
-        focused.save(dir + QLatin1Char('/') + control + QStringLiteral("-on.png"));
-        unfocused.save(dir + QLatin1Char('/') + control + QStringLiteral("-off.png"));
+        focused.save(dir + QLatin1Char('/') + name + QStringLiteral("-on.png"));
+        unfocused.save(dir + QLatin1Char('/') + name + QStringLiteral("-off.png"));
     }
     QVERIFY2(
         changed >= shorterSide,

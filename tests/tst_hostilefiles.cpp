@@ -5,6 +5,7 @@
 #include "picture/file.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
+#include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
 #include "support/windowset.h"
@@ -26,6 +27,8 @@
 #include <jpeglib.h>
 #include <optional>
 #include <sys/stat.h>
+
+using fixture::control;
 
 namespace {
 
@@ -154,8 +157,8 @@ void tst_hostilefiles::endsInItsBox()
     ErrorBoxWatcher boxes;
     QElapsedTimer timer;
     timer.start();
-    Form3->ComboBox2->setCurrentIndex(1); // "Quake3_2"
-    Form3->Button12->click();
+    control<QComboBox>(Form3, "ComboBox2")->setCurrentIndex(1); // "Quake3_2"
+    control<QPushButton>(Form3, "Button12")->click();
     QCOMPARE(Form2->isVisible(), shown);
     if (shown) {
         Form2->grab(); // the first paint, which decodes
@@ -169,8 +172,8 @@ void tst_hostilefiles::endsInItsBox()
              qPrintable(QStringLiteral("the request took %1 ms").arg(timer.elapsed())));
 
     // The program goes on: the next screenshot is shown without a box.
-    Form3->ComboBox2->setCurrentIndex(2); // "Quake3_3"
-    Form3->Button12->click();
+    control<QComboBox>(Form3, "ComboBox2")->setCurrentIndex(2); // "Quake3_3"
+    control<QPushButton>(Form3, "Button12")->click();
     QVERIFY(Form2->isVisible());
     Form2->grab();
     QCOMPARE(Form2->Image1->picture()->size(), QSize(64, 48));

@@ -2,6 +2,7 @@
 // in its style and focus order, and what the window looks like on screen.
 #include "content/layout.h"
 #include "content/menu.h"
+#include "support/controls.h"
 #include "support/needs.h"
 #include "ui/controls/image.h"
 #include "ui/controls/style.h"
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+
+using fixture::control;
 
 namespace {
 
@@ -257,7 +260,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void creationOrder();
-    void everyRowIsAMember();
+    void everyRowIsFoundByItsName();
     void tableHoldsWhatMatters();
     void focusOrder_data();
     void focusOrder();
@@ -279,10 +282,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TForm3> makeForm();
-    template <class T = QWidget> T *find(TForm3 *form, const QString &name)
-    {
-        return form->findChild<T *>(name);
-    }
     void addControlRows(std::initializer_list<Kind> kinds);
     // A window left at its start state, for the checks that change nothing.
     std::unique_ptr<TForm3> m_form;
@@ -324,7 +323,7 @@ void tst_layout::window()
     QVERIFY(menuHeight > 0);
     QCOMPARE(client->geometry(), QRect(0, menuHeight, 642, 490));
     QCOMPARE(form->size(), QSize(642, 490 + menuHeight));
-    QCOMPARE(find<QTabWidget>(form, "PageControl1")->parentWidget(), client);
+    QCOMPARE(control<QTabWidget>(form, "PageControl1")->parentWidget(), client);
 
     QCOMPARE(form->palette().color(QPalette::Window),
              style::systemColour(style::SystemColour::BtnFace));
@@ -344,7 +343,7 @@ void tst_layout::window()
 
 void tst_layout::statusBar()
 {
-    auto *bar = find<QStatusBar>(m_form.get(), "StatusBar1");
+    auto *bar = control<QStatusBar>(m_form.get(), "StatusBar1");
     QVERIFY(bar);
     QCOMPARE(bar->parentWidget(), m_form->centralWidget());
     QCOMPARE(bar->geometry(), QRect(0, 474, 642, 16));
@@ -382,18 +381,18 @@ void tst_layout::controls_data()
 void tst_layout::controls()
 {
     QFETCH(QString, name);
-    const Built &control = builtNamed(name);
-    const layout::Row &row = *control.row;
+    const Built &expected = builtNamed(name);
+    const layout::Row &row = *expected.row;
     TForm3 *form = m_form.get();
     const QList<QWidget *> named = form->findChildren<QWidget *>(name);
     QCOMPARE(named.size(), 1);
     QWidget *w = named.first();
-    QCOMPARE(w->parentWidget()->objectName(), control.parent);
-    QCOMPARE(w->geometry(), control.place);
+    QCOMPARE(w->parentWidget()->objectName(), expected.parent);
+    QCOMPARE(w->geometry(), expected.place);
     showPageOf(form, w);
     QVERIFY(w->isVisible());
 
-    switch (control.kind) {
+    switch (expected.kind) {
     case Kind::Picture: {
         auto *image = qobject_cast<TImage *>(w);
         QVERIFY(image);
@@ -491,7 +490,7 @@ void tst_layout::controls()
         QVERIFY(button->icon().isNull());
         // Declared default; with the focus on the tab strip, as at start, every
         // button shows the default frame.
-        QVERIFY(QApplication::focusWidget() == form->PageControl1->tabBar());
+        QVERIFY(QApplication::focusWidget() == control<QTabWidget>(form, "PageControl1")->tabBar());
         QVERIFY(button->isDefault());
         const QFont font = button->font();
         QCOMPARE(font.family(), "Arial Black");
@@ -503,7 +502,6 @@ void tst_layout::controls()
         for (auto group : {QPalette::Active, QPalette::Inactive})
             QCOMPARE(button->palette().color(group, QPalette::ButtonText), caption);
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
-        QVERIFY(form->buttons().contains(button));
         break;
     }
     default:
@@ -524,7 +522,7 @@ void tst_layout::creationOrder()
         expected[c.parent] << c.name;
     }
     for (const QString &parent : parents) {
-        QWidget *container = find(m_form.get(), parent);
+        QWidget *container = control(m_form.get(), parent);
         QVERIFY(container);
         QStringList got;
         for (QObject *child : container->children())
@@ -532,43 +530,26 @@ void tst_layout::creationOrder()
                 got << w->objectName();
         QCOMPARE(got, expected.value(parent));
     }
-    // The buttons' own order, on which the Enter key relies.
-    QStringList buttons, expectedButtons;
-    for (QPushButton *b : m_form->buttons())
-        buttons << b->objectName();
-    for (const Built &c : built)
-        if (c.kind == Kind::Button)
-            expectedButtons << c.name;
-    QCOMPARE(buttons, expectedButtons);
 }
 
-// Every control of the layout table is reachable as the window's member of
-// its name: a row added to the table without its member fails here. Every
-// menu entry of the menu table is there under its name.
-void tst_layout::everyRowIsAMember()
+// Every control of the layout table is found under its name, once: a row
+// whose name another control of the window also has fails here. Every menu
+// entry of the menu table is there under its name (a bar item is its list
+// and the list's entry in the bar).
+void tst_layout::everyRowIsFoundByItsName()
 {
-    auto ownedByForm = [this](QObject *o) {
-        while (o && o != m_form.get())
-            o = o->parent();
-        return o != nullptr;
-    };
     QStringList names;
     for (const layout::Row &row : layout::mainWindow()) {
         names << QLatin1String(row.name);
         if (*row.box)
             names << QLatin1String(row.box);
     }
-    for (const QString &name : std::as_const(names)) {
-        QObject *member = m_form->member(name);
-        QVERIFY2(member, qPrintable(name));
-        QCOMPARE(member->objectName(), name);
-        QVERIFY2(ownedByForm(member), qPrintable(name));
-    }
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(m_form->findChildren<QWidget *>(name).size() == 1, qPrintable(name));
     for (const menu::Item &item : menu::mainMenu()) {
         const QString name = QLatin1String(item.name);
-        QObject *entry = *item.bar ? static_cast<QObject *>(m_form->findChild<QAction *>(name))
-                                   : m_form->findChild<QMenu *>(name);
-        QVERIFY2(entry && ownedByForm(entry), qPrintable(name));
+        QCOMPARE(m_form->findChildren<QAction *>(name).size(), 1);
+        QCOMPARE(m_form->findChildren<QMenu *>(name).size(), *item.bar ? 0 : 1);
     }
 }
 
@@ -646,9 +627,9 @@ void tst_layout::focusOrder()
     QFETCH(QString, page);
     QFETCH(QStringList, order);
     TForm3 *form = m_form.get();
-    QWidget *sheet = find(form, page);
+    QWidget *sheet = control(form, page);
     QVERIFY(sheet);
-    QWidget *first = find(form, order.first());
+    QWidget *first = control(form, order.first());
     if (auto *tabs = qobject_cast<QTabWidget *>(first))
         first = tabs->tabBar();
     showPageOf(form, first);
@@ -688,7 +669,10 @@ void tst_layout::windowGrab()
     for (int row = 8; row < 473; ++row)
         QVERIFY(shot.pixel(641, top + row) == face);
     // The status bar fills rows 474 to 489, notice and all.
-    const QImage bar = form->StatusBar1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage bar = control<QStatusBar>(form, "StatusBar1")
+                           ->grab()
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(bar.size(), QSize(642, 16));
     QCOMPARE(shot.copy(0, top + 474, 642, 16), bar);
     int inked = 0;
@@ -697,13 +681,13 @@ void tst_layout::windowGrab()
     QVERIFY2(inked >= 5, "the notice is drawn");
 
     // The text boxes show the grey background where there is no text.
-    showPageOf(form.get(), form->RichEdit10);
-    const QImage box = form->RichEdit10->viewport()->grab().toImage();
+    showPageOf(form.get(), control<QTextEdit>(form, "RichEdit10"));
+    const QImage box = control<QTextEdit>(form, "RichEdit10")->viewport()->grab().toImage();
     const QColor grey = style::systemColour(style::SystemColour::GrayText);
     QCOMPARE(QColor(box.pixel(box.width() - 3, box.height() - 3)), grey);
     // The chooser's edit field shows its own background beside the prompt.
-    showPageOf(form.get(), form->ComboBox1);
-    QLineEdit *edit = form->ComboBox1->lineEdit();
+    showPageOf(form.get(), control<QComboBox>(form, "ComboBox1"));
+    QLineEdit *edit = control<QComboBox>(form, "ComboBox1")->lineEdit();
     const QImage field = edit->grab().toImage();
     QCOMPARE(QColor(field.pixel(field.width() - 2, field.height() / 2)),
              style::systemColour(style::SystemColour::InactiveCaptionText));
@@ -727,7 +711,7 @@ void tst_layout::bookCoverStretched_data()
 void tst_layout::bookCoverStretched()
 {
     QFETCH(QString, name);
-    auto *image = find<TImage>(m_form.get(), name);
+    auto *image = control<TImage>(m_form.get(), name);
     showPageOf(m_form.get(), image);
     const QImage shown = image->grab().toImage();
     QCOMPARE(shown.size(), image->size());
@@ -764,7 +748,7 @@ void tst_layout::chooserChoice()
     QFETCH(bool, mouse);
     auto form = makeForm();
     form->changepage(2);
-    QComboBox *box = form->ComboBox2;
+    QComboBox *box = control<QComboBox>(form, "ComboBox2");
     QVERIFY(box->isVisible());
     QCOMPARE(box->currentIndex(), -1);
 
@@ -807,7 +791,7 @@ void tst_layout::chooserChoice()
     QCOMPARE(box->currentText(), "Quake4_5");
     QCOMPARE(box->count(), 5);
     // The other choosers are untouched, and the choice survives a page change.
-    QCOMPARE(form->ComboBox3->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>(form, "ComboBox3")->currentIndex(), -1);
     form->changepage(0);
     form->changepage(2);
     QCOMPARE(box->currentIndex(), 4);
@@ -819,8 +803,8 @@ void tst_layout::typingAddsNoItem()
 {
     auto form = makeForm();
     form->changepage(2);
-    form->selectpage(form->TabSheet13);
-    QComboBox *box = form->ComboBox3;
+    form->selectpage(control<QWidget>(form, "TabSheet13"));
+    QComboBox *box = control<QComboBox>(form, "ComboBox3");
     QLineEdit *edit = box->lineEdit();
     box->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(edit->hasFocus() || box->hasFocus());
@@ -850,7 +834,7 @@ void tst_layout::textBoxes_data()
 void tst_layout::textBoxes()
 {
     QFETCH(QString, name);
-    auto *box = find<QTextEdit>(m_form.get(), name);
+    auto *box = control<QTextEdit>(m_form.get(), name);
     showPageOf(m_form.get(), box);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -875,7 +859,7 @@ void tst_layout::textBoxes()
 void tst_layout::scrollBarsFollowTheText()
 {
     auto form = makeForm();
-    QTextEdit *box = form->RichEdit10;
+    QTextEdit *box = control<QTextEdit>(form, "RichEdit10");
     showPageOf(form.get(), box);
     box->setPlainText(QStringLiteral("one short line"));
     QTRY_VERIFY(!box->verticalScrollBar()->isEnabled());
@@ -902,7 +886,7 @@ void tst_layout::wrapping()
 {
     QFETCH(QString, name);
     auto form = makeForm();
-    auto *box = find<QTextEdit>(form.get(), name);
+    auto *box = control<QTextEdit>(form.get(), name);
     showPageOf(form.get(), box);
     const bool wraps = !(builtNamed(name).row->flags & layout::NoWordWrap);
     QTextCursor end(box->document());
@@ -962,9 +946,9 @@ void tst_layout::selectionWithoutFocus()
 {
     QFETCH(QString, name);
     auto form = makeForm();
-    auto *box = find<QTextEdit>(form.get(), name);
+    auto *box = control<QTextEdit>(form.get(), name);
     showPageOf(form.get(), box);
-    QWidget *elsewhere = form->PageControl1->tabBar();
+    QWidget *elsewhere = control<QTabWidget>(form, "PageControl1")->tabBar();
     const bool stays = builtNamed(name).row->flags & layout::KeepSelection;
 
     elsewhere->setFocus();
@@ -1007,7 +991,7 @@ void tst_layout::keepsScrollAndSelection()
     QFETCH(QString, name);
     QFETCH(int, elsewhere);
     auto form = makeForm();
-    auto *box = find<QTextEdit>(form.get(), name);
+    auto *box = control<QTextEdit>(form.get(), name);
     showPageOf(form.get(), box);
     // Enough text to scroll both ways.
     QTextCursor end(box->document());

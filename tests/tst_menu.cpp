@@ -3,6 +3,7 @@
 #include "app/windows.h"
 #include "core/application.h"
 #include "picture/picture.h"
+#include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
 #include "ui/about/Unit2.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+
+using fixture::control;
 
 class tst_menu : public QObject {
     Q_OBJECT
@@ -97,7 +100,7 @@ void tst_menu::cleanup()
 
 QWidget *tst_menu::focusTarget(const QString &name)
 {
-    QWidget *w = Form3->findChild<QWidget *>(name);
+    QWidget *w = control<QWidget>(Form3, name);
     if (auto *tabs = qobject_cast<QTabWidget *>(w))
         return tabs->tabBar();
     return w;
@@ -164,7 +167,7 @@ void tst_menu::menuTree()
         QCOMPARE(Form3->menuBar()->objectName(), bar);
         level = Form3->menuBar()->actions();
     } else {
-        QMenu *list = Form3->findChild<QMenu *>(bar);
+        QMenu *list = control<QMenu>(Form3, bar);
         QVERIFY(list);
         Q_EMIT list->aboutToShow();
         level = list->actions();
@@ -245,10 +248,10 @@ void tst_menu::pageCommands()
     QFETCH(QString, item);
     QFETCH(QString, page);
     QFETCH(QString, subPage);
-    Form3->findChild<QAction *>(item)->trigger();
-    QCOMPARE(Form3->PageControl1->currentWidget()->objectName(), page);
+    control<QAction>(Form3, item)->trigger();
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl1")->currentWidget()->objectName(), page);
     if (!subPage.isEmpty()) {
-        QWidget *sub = Form3->findChild<QWidget *>(subPage);
+        QWidget *sub = control<QWidget>(Form3, subPage);
         auto *owner = qobject_cast<QTabWidget *>(sub->parentWidget()->parentWidget());
         QCOMPARE(owner->currentWidget(), sub);
         QVERIFY(sub->isVisible());
@@ -258,24 +261,26 @@ void tst_menu::pageCommands()
 
 void tst_menu::demosKeepsItsSubPage()
 {
-    Form3->findChild<QAction *>("DownloadotherDemos1")->trigger();
-    Form3->findChild<QAction *>("WorldViewer1")->trigger();
-    Form3->findChild<QAction *>("DemoswithSource1")->trigger();
-    QCOMPARE(Form3->PageControl2->currentWidget(), Form3->TabSheet15);
-    Form3->findChild<QAction *>("DemosintoSDKs1")->trigger();
-    QCOMPARE(Form3->PageControl2->currentWidget(), Form3->TabSheet14);
+    control<QAction>(Form3, "DownloadotherDemos1")->trigger();
+    control<QAction>(Form3, "WorldViewer1")->trigger();
+    control<QAction>(Form3, "DemoswithSource1")->trigger();
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl2")->currentWidget(),
+             control<QWidget>(Form3, "TabSheet15"));
+    control<QAction>(Form3, "DemosintoSDKs1")->trigger();
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl2")->currentWidget(),
+             control<QWidget>(Form3, "TabSheet14"));
 }
 
 void tst_menu::commandOnPageInViewChangesNothing()
 {
-    Form3->findChild<QAction *>("WorldViewer1")->trigger();
-    Form3->RichEdit13->setFocus();
-    QSignalSpy top(Form3->PageControl1, &QTabWidget::currentChanged);
-    QSignalSpy tools(Form3->PageControl3, &QTabWidget::currentChanged);
-    Form3->findChild<QAction *>("WorldViewer1")->trigger();
+    control<QAction>(Form3, "WorldViewer1")->trigger();
+    control<QTextEdit>(Form3, "RichEdit13")->setFocus();
+    QSignalSpy top(control<QTabWidget>(Form3, "PageControl1"), &QTabWidget::currentChanged);
+    QSignalSpy tools(control<QTabWidget>(Form3, "PageControl3"), &QTabWidget::currentChanged);
+    control<QAction>(Form3, "WorldViewer1")->trigger();
     QCOMPARE(top.size(), 0);
     QCOMPARE(tools.size(), 0);
-    QCOMPARE(QApplication::focusWidget(), Form3->RichEdit13);
+    QCOMPARE(QApplication::focusWidget(), control<QTextEdit>(Form3, "RichEdit13"));
 }
 
 void tst_menu::startCommands_data()
@@ -331,11 +336,12 @@ void tst_menu::startCommands()
     ErrorBoxWatcher boxes;
     Form3->changepage(page);
     if (!subPage.isEmpty())
-        Form3->selectpage(Form3->findChild<QWidget *>(subPage));
-    if (QAction *item = Form3->findChild<QAction *>(command))
+        Form3->selectpage(control<QWidget>(Form3, subPage));
+    QObject *source = control<QObject>(Form3, command);
+    if (auto *item = qobject_cast<QAction *>(source))
         item->trigger();
     else
-        QTest::mouseClick(Form3->findChild<QPushButton *>(command), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(source), Qt::LeftButton);
     QCOMPARE(QDir::currentPath(), QDir(m_sdk.path()).canonicalPath());
     QTRY_COMPARE(reports.entryList({"*.report"}).size(), 1);
     QFile file(reports.filePath(reports.entryList({"*.report"}).first()));
@@ -364,7 +370,7 @@ void tst_menu::startCommands()
 
 void tst_menu::aboutCommand()
 {
-    QAction *about = Form3->findChild<QAction *>("About1");
+    QAction *about = control<QAction>(Form3, "About1");
     about->trigger();
     QVERIFY(About->isVisible());
     QVERIFY(!About->isModal());
@@ -380,7 +386,7 @@ void tst_menu::aboutCommand()
 void tst_menu::altKeyOpensList()
 {
     QTest::keyClick(Form3, Qt::Key_E, Qt::AltModifier);
-    QMenu *list = Form3->findChild<QMenu *>("EngineAPIs1");
+    QMenu *list = control<QMenu>(Form3, "EngineAPIs1");
     QTRY_VERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
@@ -391,26 +397,27 @@ void tst_menu::keyInOpenListChooses()
     // "I" in the open File list is "Api for Delphi"; in Engine APIs, "3" is
     // the 3D Card API.
     QTest::keyClick(Form3, Qt::Key_F, Qt::AltModifier);
-    QMenu *file = Form3->findChild<QMenu *>("File1");
+    QMenu *file = control<QMenu>(Form3, "File1");
     QTRY_VERIFY(file->isVisible());
-    QSignalSpy delphi(Form3->findChild<QAction *>("ApiforDelphi1"), &QAction::triggered);
+    QSignalSpy delphi(control<QAction>(Form3, "ApiforDelphi1"), &QAction::triggered);
     QTest::keyClick(file, Qt::Key_I);
     QCOMPARE(delphi.size(), 1);
     QTRY_VERIFY(!file->isVisible());
 
     QTest::keyClick(Form3, Qt::Key_E, Qt::AltModifier);
-    QMenu *api = Form3->findChild<QMenu *>("EngineAPIs1");
+    QMenu *api = control<QMenu>(Form3, "EngineAPIs1");
     QTRY_VERIFY(api->isVisible());
     QTest::keyClick(api, Qt::Key_3);
     QTRY_VERIFY(!api->isVisible());
-    QCOMPARE(Form3->PageControl5->currentWidget(), Form3->TabSheet38);
+    QCOMPARE(control<QTabWidget>(Form3, "PageControl5")->currentWidget(),
+             control<QWidget>(Form3, "TabSheet38"));
 }
 
 QString tst_menu::pressedByEnter(QWidget *focus, Qt::KeyboardModifiers modifiers)
 {
     QStringList pressed;
     QList<QMetaObject::Connection> spies;
-    for (QPushButton *b : Form3->buttons())
+    for (QPushButton *b : Form3->findChildren<QPushButton *>())
         spies << connect(b, &QPushButton::clicked, this,
                          [&pressed, b] { pressed << b->objectName(); });
     focus->setFocus();
@@ -473,7 +480,7 @@ void tst_menu::enter()
     QFETCH(QString, pressed);
     Form3->changepage(page);
     if (!subPage.isEmpty())
-        Form3->selectpage(Form3->findChild<QWidget *>(subPage));
+        Form3->selectpage(control<QWidget>(Form3, subPage));
     ErrorBoxWatcher boxes;
     QCOMPARE(pressedByEnter(focusTarget(focus)), pressed);
 }
@@ -500,12 +507,12 @@ void tst_menu::enterWithModifiersPressesNothing()
 
 void tst_menu::enterOnOpenChooserOnlyClosesIt()
 {
-    QComboBox *chooser = Form3->ComboBox1;
+    QComboBox *chooser = control<QComboBox>(Form3, "ComboBox1");
     chooser->setFocus();
     chooser->showPopup();
     QAbstractItemView *list = chooser->view();
     QTRY_VERIFY(list->isVisible());
-    QSignalSpy button(Form3->Button1, &QPushButton::clicked);
+    QSignalSpy button(control<QPushButton>(Form3, "Button1"), &QPushButton::clicked);
     QTest::keyClick(list, Qt::Key_Down);
     const int highlighted = list->currentIndex().row();
     QTest::keyClick(list, Qt::Key_Return);
@@ -521,7 +528,7 @@ void tst_menu::enterOnOpenChooserOnlyClosesIt()
 void tst_menu::quake3EnterCase()
 {
     Form3->changepage(2);
-    QComboBox *chooser = Form3->ComboBox2;
+    QComboBox *chooser = control<QComboBox>(Form3, "ComboBox2");
     chooser->setFocus();
     chooser->setCurrentIndex(1);
     QCOMPARE(pressedByEnter(chooser), "Button2");
@@ -530,15 +537,15 @@ void tst_menu::quake3EnterCase()
     QVERIFY(fixture::writeFile(m_sdk.filePath("bmps/quake3_2.jpg"),
                                fixture::encodeJpeg(fixture::scenePattern(64, 48))));
     ErrorBoxWatcher boxes;
-    QTest::mouseClick(Form3->Button12, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form3, "Button12"), Qt::LeftButton);
     QVERIFY(boxes.boxes().isEmpty());
     QVERIFY(Form2->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), Form2);
     Form3->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), Form3);
-    QCOMPARE(QApplication::focusWidget(), Form3->Button12);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(Form3, "Button12"));
     Form2->hide();
-    QCOMPARE(pressedByEnter(Form3->Button12), "Button12");
+    QCOMPARE(pressedByEnter(control<QPushButton>(Form3, "Button12")), "Button12");
     QVERIFY(Form2->isVisible());
     QVERIFY(boxes.boxes().isEmpty());
     Form2->hide();
@@ -548,16 +555,16 @@ void tst_menu::defaultFrameFollowsArming()
 {
     auto defaults = [] {
         QStringList names;
-        for (QPushButton *b : Form3->buttons())
+        for (QPushButton *b : Form3->findChildren<QPushButton *>())
             if (b->isDefault())
                 names << b->objectName();
         return names;
     };
     QCOMPARE(defaults().size(), 13);
     Form3->changepage(2);
-    Form3->Button2->setFocus();
+    control<QPushButton>(Form3, "Button2")->setFocus();
     QCOMPARE(defaults(), QStringList{"Button2"});
-    Form3->ComboBox2->setFocus();
+    control<QComboBox>(Form3, "ComboBox2")->setFocus();
     QCOMPARE(defaults().size(), 13);
 }
 
@@ -594,7 +601,7 @@ void tst_menu::tabOrder()
     QFETCH(QStringList, order);
     Form3->changepage(page);
     if (!subPage.isEmpty())
-        Form3->selectpage(Form3->findChild<QWidget *>(subPage));
+        Form3->selectpage(control<QWidget>(Form3, subPage));
     focusTarget(order.first())->setFocus();
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

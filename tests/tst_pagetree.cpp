@@ -1,5 +1,6 @@
 // The notebook of the tutorial window: its pages, changepage, and moving
 // between pages by mouse and keyboard.
+#include "support/controls.h"
 #include "support/windowset.h"
 #include "ui/main/Unit3.h"
 
@@ -11,6 +12,8 @@
 #include <QTextEdit>
 
 #include <optional>
+
+using fixture::control;
 
 class tst_pagetree : public QObject {
     Q_OBJECT
@@ -33,8 +36,8 @@ private Q_SLOTS:
     void tabClick();
 
 private:
-    QTabWidget *tabs(const char *name) { return m_form->findChild<QTabWidget *>(name); }
-    QWidget *page(const char *name) { return m_form->findChild<QWidget *>(name); }
+    QTabWidget *tabs(const char *name) { return control<QTabWidget>(m_form, name); }
+    QWidget *page(const char *name) { return control<QWidget>(m_form, name); }
     std::optional<fixture::WindowSet> m_windows;
     TForm3 *m_form = nullptr;
 };
@@ -55,7 +58,7 @@ void tst_pagetree::cleanup()
 
 void tst_pagetree::pageControls_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("notebook");
     QTest::addColumn<QString>("parentPage");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QStringList>("pages");
@@ -103,12 +106,12 @@ void tst_pagetree::pageControls_data()
 
 void tst_pagetree::pageControls()
 {
-    QFETCH(QString, control);
+    QFETCH(QString, notebook);
     QFETCH(QString, parentPage);
     QFETCH(QRect, geometry);
     QFETCH(QStringList, pages);
     QFETCH(QStringList, captions);
-    QTabWidget *pc = m_form->findChild<QTabWidget *>(control);
+    QTabWidget *pc = control<QTabWidget>(m_form, notebook);
     QVERIFY(pc);
     if (parentPage.isEmpty())
         QCOMPARE(pc->parentWidget(), m_form->centralWidget());
@@ -213,7 +216,7 @@ void tst_pagetree::focusFollowsPage()
     QFETCH(int, number);
     QFETCH(QString, focusAfter);
     auto focusTarget = [this](const QString &name) -> QWidget * {
-        QWidget *w = m_form->findChild<QWidget *>(name);
+        QWidget *w = control<QWidget>(m_form, name);
         if (auto *pc = qobject_cast<QTabWidget *>(w))
             return pc->tabBar();
         return w;
@@ -221,7 +224,7 @@ void tst_pagetree::focusFollowsPage()
     // Visit the target page first and focus something there, so that Qt's
     // own memory of the page's last focus would show if it were used.
     m_form->changepage(number);
-    if (QWidget *later = m_form->findChild<QTextEdit *>("RichEdit6"); number == 5)
+    if (QWidget *later = control<QTextEdit>(m_form, "RichEdit6"); number == 5)
         later->setFocus();
     m_form->changepage(0);
     focusTarget(focusFirst)->setFocus();
@@ -232,7 +235,7 @@ void tst_pagetree::focusFollowsPage()
 
 void tst_pagetree::samePageChangesNothing()
 {
-    QWidget *button = m_form->findChild<QPushButton *>("Button1");
+    QWidget *button = control<QPushButton>(m_form, "Button1");
     button->setFocus();
     m_form->changepage(0);
     QCOMPARE(tabs("PageControl1")->currentWidget(), page("TabSheet1"));
@@ -263,7 +266,7 @@ void tst_pagetree::ctrlTab()
     QFETCH(bool, backwards);
     QFETCH(QString, shown);
     m_form->changepage(startPage);
-    QWidget *focus = m_form->findChild<QWidget *>(focusName);
+    QWidget *focus = control<QWidget>(m_form, focusName);
     if (auto *pc = qobject_cast<QTabWidget *>(focus))
         focus = pc->tabBar();
     focus->setFocus();
@@ -295,7 +298,7 @@ void tst_pagetree::arrowsOnTabStrip()
 
 void tst_pagetree::tabClick()
 {
-    QWidget *button = m_form->findChild<QPushButton *>("Button1");
+    QWidget *button = control<QPushButton>(m_form, "Button1");
     button->setFocus();
     QTabBar *top = tabs("PageControl1")->tabBar();
     QTest::mouseClick(top, Qt::LeftButton, {}, top->tabRect(4).center());

@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
+#include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/image.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <new>
+
+using fixture::control;
 
 namespace {
 // A widget whose paint fails, like a picture that cannot be decoded.
@@ -185,12 +188,12 @@ void tst_shell::handlerStopsAtFailure()
     createWindows();
     ErrorBoxWatcher watcher;
     const auto before = Form2->Image1->picture();
-    Form3->ComboBox1->setCurrentIndex(0);
-    QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+    control<QComboBox>(Form3, "ComboBox1")->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>(Form3, "Button1"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Cannot open file bmps\\quake3_1.jpg."});
     QVERIFY(!Form2->isVisible());
     QCOMPARE(Form2->Image1->picture(), before);
-    QCOMPARE(Form3->ComboBox1->currentIndex(), 0);
+    QCOMPARE(control<QComboBox>(Form3, "ComboBox1")->currentIndex(), 0);
     QVERIFY(Form3->isVisible());
     destroyWindows();
     QVERIFY(QDir::setCurrent(startDir));
@@ -212,7 +215,7 @@ void tst_shell::focusComesBackAfterErrorBox()
 {
     createWindows();
     QVERIFY(QTest::qWaitForWindowActive(Form3));
-    QWidget *button = Form3->findChild<QPushButton *>("Button1");
+    QWidget *button = control<QPushButton>(Form3, "Button1");
     button->setFocus();
     ErrorBoxWatcher watcher;
     guarded([] { throw Failure(QStringLiteral("x")); });
@@ -241,7 +244,7 @@ void tst_shell::endingTheProgram()
         TApplication::ShowWindow(Form2);
         TApplication::ShowWindow(About);
         if (byExit)
-            Form3->findChild<QAction *>("Exit1")->trigger();
+            control<QAction>(Form3, "Exit1")->trigger();
         else
             Form3->close();
         closedAll = Application && Application->Terminated();

@@ -4,6 +4,7 @@
 #include "core/rules.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
+#include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
 #include "support/windowset.h"
@@ -27,6 +28,8 @@
 #include <jpeglib.h>
 
 #include <optional>
+
+using fixture::control;
 
 namespace {
 
@@ -172,7 +175,9 @@ void tst_viewer::init()
     Form2->hide();
     Form2->setWindowState(Qt::WindowNoState);
     Form2->Image1->setPicture(nullptr);
-    for (QComboBox *box : {Form3->ComboBox1, Form3->ComboBox2, Form3->ComboBox3})
+    for (QComboBox *box :
+         {control<QComboBox>(Form3, "ComboBox1"), control<QComboBox>(Form3, "ComboBox2"),
+          control<QComboBox>(Form3, "ComboBox3")})
         box->setCurrentIndex(-1);
     m_boxes = std::make_unique<ErrorBoxWatcher>();
 }
@@ -270,8 +275,12 @@ void tst_viewer::seeImage()
     QFETCH(int, index);
     QFETCH(QString, file);
     makeSdk();
-    QComboBox *boxes[] = {Form3->ComboBox1, Form3->ComboBox2, Form3->ComboBox3};
-    QPushButton *buttons[] = {Form3->Button1, Form3->Button12, Form3->Button13};
+    QComboBox *boxes[] = {control<QComboBox>(Form3, "ComboBox1"),
+                          control<QComboBox>(Form3, "ComboBox2"),
+                          control<QComboBox>(Form3, "ComboBox3")};
+    QPushButton *buttons[] = {control<QPushButton>(Form3, "Button1"),
+                              control<QPushButton>(Form3, "Button12"),
+                              control<QPushButton>(Form3, "Button13")};
     // The other choosers hold a choice too: each button reads only its own.
     for (QComboBox *box : boxes)
         box->setCurrentIndex(box->count() - 1);
@@ -315,7 +324,9 @@ void tst_viewer::noItemChosen()
         QDir("bmps").removeRecursively();
     }
     const QPoint position = Form2->pos();
-    QPushButton *buttons[] = {Form3->Button1, Form3->Button12, Form3->Button13};
+    QPushButton *buttons[] = {control<QPushButton>(Form3, "Button1"),
+                              control<QPushButton>(Form3, "Button12"),
+                              control<QPushButton>(Form3, "Button13")};
     buttons[chooser - 1]->click();
     QTest::qWait(20);
     QCOMPARE(Form2->isVisible(), viewerOpen);
@@ -542,14 +553,14 @@ void tst_viewer::closeHidesAndKeepsPicture()
 void tst_viewer::newContentOnEachRequest()
 {
     writeJpeg("quake3_1.jpg", fixture::encodeJpeg(solid(QSize(40, 30), Qt::red)));
-    Form3->ComboBox1->setCurrentIndex(0);
-    Form3->Button1->click();
+    control<QComboBox>(Form3, "ComboBox1")->setCurrentIndex(0);
+    control<QPushButton>(Form3, "Button1")->click();
     QVERIFY(near(grabViewer().pixel(360, 260), qRgb(255, 0, 0), 8));
     const std::shared_ptr<picture::Picture> first = Form2->Image1->picture();
 
     // The file is replaced on disk: the same choice shows the new content.
     writeJpeg("quake3_1.jpg", fixture::encodeJpeg(solid(QSize(40, 30), Qt::blue)));
-    Form3->Button1->click();
+    control<QPushButton>(Form3, "Button1")->click();
     QVERIFY(Form2->Image1->picture() != first);
     QVERIFY(near(grabViewer().pixel(360, 260), qRgb(0, 0, 255), 8));
 }

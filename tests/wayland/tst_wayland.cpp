@@ -3,6 +3,7 @@
 // and demo requests (stand-in programs record them), and ends with status 0
 // when its window is closed. The compositor places the windows itself.
 #include "app/windows.h"
+#include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
 #include "ui/about/Unit2.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using fixture::control;
 
 namespace {
 
@@ -111,7 +114,7 @@ void tst_wayland::drive()
     QVERIFY(Form3 && Form2 && About);
     QVERIFY(QTest::qWaitForWindowExposed(Form3, Deadline));
 
-    Form3->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    control<QAction>(Form3, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(About, Deadline));
     QTest::mouseClick(About->OKBtn, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!About->isVisible(), Deadline);
@@ -120,18 +123,18 @@ void tst_wayland::drive()
     // without a seat (this one) Qt's Wayland input context dereferences the
     // missing input device on the first key event in a text field and in
     // QComboBox::showPopup. Without a seat no person can send either.
-    Form3->selectpage(Form3->TabSheet8);
-    Form3->ComboBox2->setCurrentIndex(1);
-    QTest::mouseClick(Form3->Button12, Qt::LeftButton);
+    Form3->selectpage(control<QWidget>(Form3, "TabSheet8"));
+    control<QComboBox>(Form3, "ComboBox2")->setCurrentIndex(1);
+    QTest::mouseClick(control<QPushButton>(Form3, "Button12"), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(Form2, Deadline));
     QVERIFY(Form2->close());
     QTRY_VERIFY_WITH_TIMEOUT(!Form2->isVisible(), Deadline);
 
-    Form3->findChild<QAction *>(QStringLiteral("ProgrammingBook1"))->trigger();
+    control<QAction>(Form3, QStringLiteral("ProgrammingBook1"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(
         reported(m_reports, {"argv0 " + m_root.filePath("win/write"), "arg book\\book.doc"}),
         Deadline);
-    QTest::mouseClick(Form3->Button2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(Form3, "Button2"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(reported(m_reports, {"cwd " + m_sdk + "/demos/vquake3/exe"}),
                              Deadline);
     QCOMPARE(QDir::currentPath(), m_sdk);

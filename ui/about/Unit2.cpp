@@ -27,7 +27,8 @@ TAbout::TAbout(QWidget *parent)
     const build::Controls built = build::controls(this, layout::about());
     OKBtn = qobject_cast<QPushButton *>(built.byName.value(QStringLiteral("OKBtn")));
     RichEdit1 = qobject_cast<QTextEdit *>(built.byName.value(QStringLiteral("RichEdit1")));
-    OKBtn->setProperty("modalResult", 1);
+    // OK would give a modal showing the dialog result OK (1); the dialog is
+    // only ever shown without one, so OK only hides it.
     connect(OKBtn, &QPushButton::clicked, this, [this] { guarded([this] { OKBtnClick(OKBtn); }); });
     RichEdit1->setAccessibleName(windowTitle()); // a screen reader names the text by its window
 }

@@ -160,7 +160,6 @@ Controls controls(QWidget *client, std::span<const layout::Row> rows)
         case Kind::Button: {
             auto *button = new QPushButton(QString::fromUtf8(row.caption), parent);
             style::applyPageButton(button, row.flags & layout::WindowTextCaption);
-            button->setProperty("handler", QString::fromLatin1(row.handler));
             button->setGeometry(rect);
             built.buttons.append({button, &row});
             control = button;

@@ -17,7 +17,7 @@ namespace build {
 
 struct PageButton {
     QPushButton *button;
-    const layout::Row *row; // its caption, handler and command
+    const layout::Row *row; // its caption and command
 };
 
 struct Controls {

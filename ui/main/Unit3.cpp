@@ -8,7 +8,6 @@
 #include "launch/launch.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/build.h"
-#include "ui/controls/image.h"
 #include "ui/controls/style.h"
 #include "ui/main/accesskeys.h"
 #include "ui/main/keyboard.h"
@@ -18,26 +17,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 
 TForm3 *Form3 = nullptr;
 
 namespace {
-
-template <class T> void bind(QObject *root, T *&member, const char *name)
-{
-    member = root->findChild<T *>(QLatin1String(name));
-    if (!member)
-        qFatal("control %s missing", name);
-}
 
 QTabWidget *owningPageControl(QWidget *page)
 {
@@ -98,16 +87,15 @@ TForm3::TForm3(QWidget *parent)
 
     buildMenu();
     buildControls();
-    bindMembers();
     checkCommands();
     a11y::describeMainWindow(this);
     // The client area is 642 x 490 below the menu bar.
     setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()), TaskBarEntry::Own);
 
-    m_keyboard = std::make_unique<KeyboardRules>(this, PageControl1, m_buttons,
+    m_keyboard = std::make_unique<KeyboardRules>(this, m_topPages, m_buttons,
                                                  [this](QWidget *page) { selectpage(page); });
-    PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
-    m_keyboard->updateArming(PageControl1->tabBar());
+    m_topPages->tabBar()->setFocus(Qt::OtherFocusReason);
+    m_keyboard->updateArming(m_topPages->tabBar());
 }
 
 TForm3::~TForm3()
@@ -139,7 +127,6 @@ void TForm3::buildMenu()
             QAction *action = list->addAction(caption);
             action->setObjectName(name);
             action->setProperty("caption", caption);
-            action->setProperty("handler", QString::fromLatin1(item.handler));
             const command::Command command = item.command;
             connect(action, &QAction::triggered, this,
                     [this, command] { guarded([&] { run(command); }); });
@@ -165,23 +152,9 @@ void TForm3::buildControls()
                 [this, command] { guarded([&] { run(command); }); });
     }
     m_focusChain = built.focusChain;
-}
-
-void TForm3::bindMembers()
-{
-#define VOXTRA_BIND(type, name) bind(this, name, #name);
-    VOXTRA_FORM3_CONTROLS(VOXTRA_BIND)
-#undef VOXTRA_BIND
-}
-
-QObject *TForm3::member(QStringView name) const
-{
-#define VOXTRA_LOOKUP(type, member)                                                                \
-    if (name == QLatin1String(#member))                                                            \
-        return member;
-    VOXTRA_FORM3_CONTROLS(VOXTRA_LOOKUP)
-#undef VOXTRA_LOOKUP
-    return nullptr;
+    m_topPages = qobject_cast<QTabWidget *>(built.byName.value(QStringLiteral("PageControl1")));
+    if (!m_topPages)
+        tableFault(QStringLiteral("the window has no top-level page control PageControl1"));
 }
 
 void TForm3::checkCommands() const
@@ -195,7 +168,7 @@ void TForm3::checkCommands() const
     const auto numbers = layout::pageNumbers();
     for (std::size_t n = 0; n < numbers.size(); ++n) {
         QWidget *page = findChild<QWidget *>(QLatin1String(numbers[n]));
-        if (!page || PageControl1->indexOf(page) < 0)
+        if (!page || m_topPages->indexOf(page) < 0)
             tableFault(QStringLiteral("page number %1 is %2, which is no top-level page")
                            .arg(n)
                            .arg(QLatin1String(numbers[n])));
@@ -275,7 +248,7 @@ void TForm3::changepage(int n)
     const auto numbers = layout::pageNumbers();
     if (n < 0 || std::size_t(n) >= numbers.size())
         return;
-    selectpage(PageControl1->findChild<QWidget *>(QLatin1String(numbers[std::size_t(n)])));
+    selectpage(m_topPages->findChild<QWidget *>(QLatin1String(numbers[std::size_t(n)])));
 }
 
 void TForm3::selectpage(QWidget *page)

@@ -10,126 +10,14 @@
 #include <memory>
 
 class KeyboardRules;
-class QComboBox;
-class QFrame;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
-class QTextEdit;
-class TImage;
 
-// Every control of the window, under its component name: each is a member of
-// that name, bound to the control the layout table built. (Menu entries are
-// found by their names: findChild<QAction *>("About1").)
-// clang-format off
-#define VOXTRA_FORM3_CONTROLS(X) \
-    X(QTabWidget, PageControl1) \
-    X(QWidget, TabSheet1) \
-    X(TImage, Image1) \
-    X(QTextEdit, RichEdit1) \
-    X(QComboBox, ComboBox1) \
-    X(QPushButton, Button1) \
-    X(QWidget, TabSheet2) \
-    X(TImage, Image7) \
-    X(QTextEdit, RichEdit15) \
-    X(QPushButton, Button4) \
-    X(QWidget, TabSheet3) \
-    X(QTabWidget, PageControl2) \
-    X(QWidget, TabSheet8) \
-    X(TImage, Image2) \
-    X(TImage, Image3) \
-    X(QFrame, Panel7) \
-    X(QTextEdit, RichEdit7) \
-    X(QComboBox, ComboBox2) \
-    X(QPushButton, Button2) \
-    X(QPushButton, Button12) \
-    X(QWidget, TabSheet13) \
-    X(TImage, Image4) \
-    X(TImage, Image5) \
-    X(QFrame, Panel8) \
-    X(QTextEdit, RichEdit8) \
-    X(QComboBox, ComboBox3) \
-    X(QPushButton, Button3) \
-    X(QPushButton, Button13) \
-    X(QWidget, TabSheet14) \
-    X(QTextEdit, RichEdit28) \
-    X(QWidget, TabSheet15) \
-    X(QTextEdit, RichEdit9) \
-    X(QWidget, TabSheet4) \
-    X(QTextEdit, RichEdit2) \
-    X(QWidget, TabSheet5) \
-    X(QTabWidget, PageControl3) \
-    X(QWidget, TabSheet17) \
-    X(QTextEdit, RichEdit29) \
-    X(QWidget, TabSheet18) \
-    X(QTextEdit, RichEdit11) \
-    X(QWidget, TabSheet19) \
-    X(QTextEdit, RichEdit12) \
-    X(QWidget, TabSheet20) \
-    X(QTextEdit, RichEdit13) \
-    X(QWidget, TabSheet6) \
-    X(QTabWidget, PageControl5) \
-    X(QWidget, TabSheet27) \
-    X(TImage, Image15) \
-    X(QFrame, Panel20) \
-    X(QTextEdit, RichEdit20) \
-    X(QPushButton, Button5) \
-    X(QWidget, TabSheet28) \
-    X(TImage, Image16) \
-    X(QFrame, Panel21) \
-    X(QTextEdit, RichEdit21) \
-    X(QPushButton, Button6) \
-    X(QWidget, TabSheet29) \
-    X(TImage, Image17) \
-    X(QFrame, Panel22) \
-    X(QTextEdit, RichEdit22) \
-    X(QPushButton, Button7) \
-    X(QWidget, TabSheet30) \
-    X(TImage, Image18) \
-    X(QFrame, Panel23) \
-    X(QTextEdit, RichEdit23) \
-    X(QPushButton, Button8) \
-    X(QWidget, TabSheet31) \
-    X(TImage, Image19) \
-    X(QFrame, Panel24) \
-    X(QTextEdit, RichEdit24) \
-    X(QPushButton, Button9) \
-    X(QWidget, TabSheet32) \
-    X(QTextEdit, RichEdit3) \
-    X(QWidget, TabSheet33) \
-    X(QTextEdit, RichEdit16) \
-    X(QWidget, TabSheet34) \
-    X(TImage, Image22) \
-    X(QFrame, Panel27) \
-    X(QTextEdit, RichEdit27) \
-    X(QPushButton, Button10) \
-    X(QWidget, TabSheet35) \
-    X(QTextEdit, RichEdit17) \
-    X(QWidget, TabSheet36) \
-    X(QTextEdit, RichEdit18) \
-    X(QWidget, TabSheet37) \
-    X(TImage, Image25) \
-    X(QFrame, Panel30) \
-    X(QTextEdit, RichEdit30) \
-    X(QPushButton, Button11) \
-    X(QWidget, TabSheet38) \
-    X(QTextEdit, RichEdit19) \
-    X(QWidget, TabSheet39) \
-    X(QTextEdit, RichEdit25) \
-    X(QWidget, TabSheet40) \
-    X(QTextEdit, RichEdit26) \
-    X(QWidget, TabSheet7) \
-    X(QTextEdit, RichEdit6) \
-    X(QWidget, TabSheet9) \
-    X(QTextEdit, RichEdit4) \
-    X(QWidget, TabSheet10) \
-    X(QTextEdit, RichEdit5) \
-    X(QWidget, TabSheet11) \
-    X(QTextEdit, RichEdit10) \
-    X(QStatusBar, StatusBar1) \
-    X(QAction, About1)
-// clang-format on
-
+// The window's controls are made from the layout table and the menu table,
+// each under its component name as its object name: code finds a control by
+// that name (findChild<QPushButton *>("Button12"), findChild<QAction *>("About1")).
+// A control's handler (Button12Click, About1Click) is the command in its row,
+// run by run().
 class TForm3 : public QMainWindow {
     Q_OBJECT
 public:
@@ -155,20 +43,6 @@ public:
     void FormShow(QObject *Sender);
     void FormClose(QObject *Sender);
 
-#define VOXTRA_MEMBER(type, name) type *name = nullptr;
-    VOXTRA_FORM3_CONTROLS(VOXTRA_MEMBER)
-#undef VOXTRA_MEMBER
-
-    // The member of that name, or null when there is none.
-    QObject *member(QStringView name) const;
-
-    // The buttons in declaration order, page by page: the order in which
-    // Enter offers itself to them.
-    const QList<QPushButton *> &buttons() const
-    {
-        return m_buttons;
-    }
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -176,11 +50,13 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void bindMembers();
     // Every menu item's and button's target, and every page number; once,
     // as the window is built.
     void checkCommands() const;
 
+    QTabWidget *m_topPages = nullptr; // PageControl1
+    // The Page buttons in declaration order, page by page: the order in
+    // which Enter offers itself to them.
     QList<QPushButton *> m_buttons;
     QList<QWidget *> m_focusChain;
     std::unique_ptr<KeyboardRules> m_keyboard;
