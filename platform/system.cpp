@@ -28,10 +28,12 @@ extern char **environ;
 
 namespace {
 
-// The build tree (build/bin, build/libexec) and an install (<prefix>/bin,
-// <prefix>/libexec) have the same shape, so one relative path serves both.
-constexpr char PlatformFolderFromBin[] = "/../libexec/voxtra-tutorial";
-constexpr char InstalledSdkFromBin[] = "/../share/voxtra-tutorial/sdk";
+// The paths from the program's folder to the platform folder and to the
+// installed SDK, as the build's install directories lay them out. The build
+// tree puts its platform folder at the same place from its bin/, so one
+// relative path serves both.
+constexpr char PlatformFolderFromBin[] = "/" VOXTRA_LIBEXEC_FROM_BIN;
+constexpr char InstalledSdkFromBin[] = "/" VOXTRA_SDK_FROM_BIN;
 
 // The current directory as the system spells it, byte for byte; empty when the
 // system cannot tell it.

@@ -21,6 +21,10 @@ add_dependencies(tst_install launch_recorder)
 target_compile_definitions(tst_install PRIVATE
   LAUNCH_RECORDER="$<TARGET_FILE:launch_recorder>"
   CMAKE_COMMAND="${CMAKE_COMMAND}")
-target_compile_definitions(tst_package PRIVATE CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
-# Building the package installs the whole build once more.
-set_tests_properties(x11_tst_package x11_tst_install PROPERTIES TIMEOUT 600)
+target_compile_definitions(tst_package PRIVATE CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
+  VOXTRA_VERSION="${PROJECT_VERSION}" VOXTRA_HOMEPAGE="${PROJECT_HOMEPAGE_URL}"
+  VOXTRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# Building the package installs the whole build once more. Both installs
+# write the build's install manifest, which the install test reads.
+set_tests_properties(x11_tst_package x11_tst_install PROPERTIES TIMEOUT 600
+  RESOURCE_LOCK voxtra_install_manifest)

@@ -6,6 +6,7 @@
 #include "support/installed.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -13,6 +14,9 @@
 #include <QTest>
 
 #include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 constexpr int Timeout = 30000;
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void icons_data();
     void icons();
     void metainfo();
+    void manifest();
     void commandsFromOutsideTheSdk();
     void startedInAnSdkStaysThere_data();
     void startedInAnSdkStaysThere();
@@ -144,20 +149,48 @@ info.launch_uris_as_manager([], None, GLib.SpawnFlags.DEFAULT, None, None, start
 void tst_install::icons_data()
 {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
         QTest::addRow("%dx%d", size, size) << size;
 }
 
+// Each size is the scalable icon drawn at that size: a glowing orange initial
+// on a dark disc, with nothing around the disc.
 void tst_install::icons()
 {
     QFETCH(int, size);
-    const QImage icon(
-        m_prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/voxtra-tutorial.png").arg(size));
+    const QString hicolor = m_prefix + QStringLiteral("/share/icons/hicolor");
+    const QImage icon =
+        QImage(hicolor + QStringLiteral("/%1x%1/apps/voxtra-tutorial.png").arg(size))
+            .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.size(), QSize(size, size));
-    // The same design at each size: an orange initial on black.
-    QCOMPARE(qGray(icon.pixel(0, 0)) < 40, true);
-    const QColor middle = icon.pixelColor(size / 2, size * 3 / 4);
+    QVERIFY(icon.hasAlphaChannel());
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+        QCOMPARE(qAlpha(icon.pixel(corner)), 0);
+    const QColor middle = icon.pixelColor(size / 2, size * 3 / 5);
     QVERIFY2(middle.red() > 180 && middle.red() - middle.blue() > 80, qPrintable(middle.name()));
+    QCOMPARE(qAlpha(icon.pixel(size / 2, size / 8)), 255); // the disc
+
+    // Drawn from the scalable icon: every pixel within a few steps of it.
+    const QString drawn = m_tmp.filePath(QStringLiteral("drawn.png"));
+    QCOMPARE(installed::run(QStringLiteral("rsvg-convert"),
+                            {QStringLiteral("--width"), QString::number(size),
+                             QStringLiteral("--height"), QString::number(size),
+                             QStringLiteral("--output"), drawn,
+                             hicolor + QStringLiteral("/scalable/apps/voxtra-tutorial.svg")}),
+             0);
+    const QImage expected = QImage(drawn).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(expected.size(), icon.size());
+    int most = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb a = icon.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(most <= 8, qPrintable(QString::number(most)));
 }
 
 void tst_install::metainfo()
@@ -166,14 +199,43 @@ void tst_install::metainfo()
     QCOMPARE(
         installed::run(
             QStringLiteral("appstreamcli"),
-            {QStringLiteral("validate"), QStringLiteral("--no-net"),
-             m_prefix + QStringLiteral("/share/metainfo/example.voxtra.Tutorial.metainfo.xml")},
+            {QStringLiteral("validate"), QStringLiteral("--pedantic"), QStringLiteral("--no-net"),
+             m_prefix + QStringLiteral("/share/metainfo/example.voxtra.tutorial.metainfo.xml")},
             &output),
         0);
     QVERIFY2(!QRegularExpression(QStringLiteral("^[EW]:"), QRegularExpression::MultilineOption)
                   .match(output)
                   .hasMatch(),
              qPrintable(output));
+}
+
+// A packager's install under a staging root (DESTDIR): the manifest lists
+// each file and link once, where it is installed, without the staging root.
+void tst_install::manifest()
+{
+    const QString stage = m_tmp.filePath(QStringLiteral("stage"));
+    const QString build = qEnvironmentVariable("VOXTRA_BUILD_DIR");
+    QString output;
+    QCOMPARE(installed::run(QStringLiteral("env"),
+                            {QStringLiteral("DESTDIR=") + stage, QStringLiteral(CMAKE_COMMAND),
+                             QStringLiteral("--install"), build, QStringLiteral("--prefix"),
+                             QStringLiteral("/usr")},
+                            &output, {}, 400000),
+             0);
+    QFile file(build + QStringLiteral("/install_manifest.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList listed =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    listed.sort();
+    QStringList present;
+    QDirIterator it(stage, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        present << it.next().mid(stage.size());
+    present.sort();
+    QVERIFY(present.contains(QStringLiteral("/usr/share/applications/voxtra-tutorial.desktop")));
+    QVERIFY(
+        present.contains(QStringLiteral("/usr/share/voxtra-tutorial/sdk/demos/mirror/mirrorv")));
+    QCOMPARE(listed, present);
 }
 
 // Started in a folder outside any SDK, the tutorial works in the installed

@@ -80,14 +80,6 @@ int main(int argc, char *argv[])
                          QDir(preview).filePath(QFileInfo(path).completeBaseName() + ".png"));
             std::printf("%s\n", qPrintable(path));
         }
-        // The desktop's icons, one per size it asks for: the same design drawn
-        // at each size, not scaled from another.
-        content.mkpath("icons");
-        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-            const QString png = content.filePath(QStringLiteral("icons/%1x%1.png").arg(size));
-            writePng(drawIcon(size), png);
-            std::printf("%s\n", qPrintable(png));
-        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "voxtra-picturegen: %s\n", e.what());
         return 1;
