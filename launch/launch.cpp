@@ -60,9 +60,12 @@ void opendocument(const QString &suffix)
     // word processor gets as it is. A folder with blanks stays one word.
     const qsizetype blank = suffix.indexOf(QLatin1Char(' '));
     const QString document = blank < 0 ? QString() : suffix.mid(blank + 1);
-    const QString folder = platform::windowsDirectory();
-    const QString writer = platform::systemPath(folder + (blank < 0 ? suffix : suffix.left(blank)));
+    const QByteArray folder = platform::windowsDirectory();
+    const QByteArray writer =
+        folder + platform::nativePath(blank < 0 ? suffix : suffix.left(blank));
 
+    // The document stays relative to the working directory, here as for the
+    // word processor, so its folder's name and depth never matter.
     const QString onDisk = platform::systemPath(document);
     if (!document.isEmpty() && !QFileInfo::exists(onDisk))
         throw Failure(QStringLiteral("Cannot open %1: the file does not exist.").arg(document));
@@ -70,20 +73,21 @@ void opendocument(const QString &suffix)
         throw Failure(
             QStringLiteral("Cannot open %1: the word processor cannot be found.").arg(document));
 
-    const QString whole = QFileInfo(onDisk).absoluteFilePath();
     const int error = platform::startProgram(
         writer, document.isEmpty() ? QStringList() : QStringList{document},
-        platform::ShowCommand::Maximized, [document, whole](const platform::EarlyEnd &end) {
+        platform::ShowCommand::Maximized, [document, onDisk](const platform::EarlyEnd &end) {
+            // Between requests the working directory is the one the document
+            // was found in.
             if (end.signal == 0 && end.exitStatus == NothingOpensIt)
                 showFailure(QStringLiteral("No program on this computer opens %1 (%2).")
-                                .arg(document, kindOf(whole)));
+                                .arg(document, kindOf(onDisk)));
             else
                 showFailure(QStringLiteral("Cannot open %1: the word processor stopped with %2.")
                                 .arg(document, endedText(end)));
         });
     if (error != 0)
         throw Failure(QStringLiteral("Cannot start the word processor %1: %2.")
-                          .arg(writer, platform::startFailureReason(error)));
+                          .arg(platform::displayPath(writer), platform::startFailureReason(error)));
 }
 
 void launchdemo(const QString &folderSuffix, const QString &program)
@@ -95,10 +99,14 @@ void launchdemo(const QString &folderSuffix, const QString &program)
     // Set back on every way out of this request, an exception included. The demo
     // keeps the folder it started in.
     const platform::SavedCurrentDirectory saved;
-    if (saved.path().isEmpty())
-        throw Failure(
-            QStringLiteral("Cannot start %1: the working folder cannot be read.").arg(demo));
-    if (const int error = platform::setCurrentDirectory(saved.path() + folderSuffix)) {
+    if (const int error = saved.error()) {
+        if (error == ENOENT)
+            throw Failure(
+                QStringLiteral("Cannot start %1: the working folder no longer exists.").arg(demo));
+        throw Failure(QStringLiteral("Cannot start %1: the working folder cannot be read (%2).")
+                          .arg(demo, platform::startFailureReason(error)));
+    }
+    if (const int error = saved.enter(folderSuffix)) {
         if (error == ENOENT)
             throw Failure(QStringLiteral("Cannot start %1: the folder %2 does not exist.")
                               .arg(demo, folderName));
@@ -107,7 +115,7 @@ void launchdemo(const QString &folderSuffix, const QString &program)
     }
     // The program inside the folder, and only that one.
     const int error = platform::startProgram(
-        QStringLiteral("./") + program, {}, platform::ShowCommand::Maximized,
+        "./" + platform::nativePath(program), {}, platform::ShowCommand::Maximized,
         [demo](const platform::EarlyEnd &end) {
             showFailure(QStringLiteral("Cannot start %1: it stopped right after starting, with %2.")
                             .arg(demo, endedText(end)));

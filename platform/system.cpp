@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
@@ -12,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -48,6 +48,32 @@ QByteArray nativeCurrentDirectory()
     return QByteArray(path.get());
 }
 
+// The folder that holds the running program, as the system spells it; empty
+// when the system cannot tell it.
+QByteArray programFolder()
+{
+    QByteArray path(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), std::size_t(path.size()));
+        if (length < 0)
+            return {};
+        if (length < path.size()) {
+            path.truncate(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray(slash == 0 ? "/" : "") : path.left(slash);
+}
+
+// QDir::cleanPath over bytes: as Latin-1 each byte is one character, and the
+// cleaning looks only at "/" and ".", so every other byte comes back as it was.
+QByteArray cleanPath(const QByteArray &path)
+{
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
 // What the starting process sends back through its pipe: first whether the
 // program started (0 or the error number), then, if it was watched and ended
 // within the watch, its wait status.
@@ -57,37 +83,55 @@ struct StartMessage {
     int value = 0;
 };
 
+// A step of setting up a start either works or ends the start: exhausted
+// memory as std::bad_alloc, any other failure as its error number.
+int setUpStep(int error)
+{
+    if (error == ENOMEM)
+        throw std::bad_alloc();
+    return error;
+}
+
 class FileActions {
 public:
     FileActions()
+        : m_error(setUpStep(::posix_spawn_file_actions_init(&m_actions)))
     {
-        if (const int error = ::posix_spawn_file_actions_init(&m_actions))
-            throwFor(error);
     }
-    ~FileActions() { ::posix_spawn_file_actions_destroy(&m_actions); }
+    ~FileActions()
+    {
+        if (m_error == 0)
+            ::posix_spawn_file_actions_destroy(&m_actions);
+    }
     FileActions(const FileActions &) = delete;
     FileActions &operator=(const FileActions &) = delete;
+    int error() const { return m_error; }
     posix_spawn_file_actions_t *get() { return &m_actions; }
-    static void throwFor(int error)
-    {
-        if (error == ENOMEM)
-            throw std::bad_alloc();
-    }
 
 private:
     posix_spawn_file_actions_t m_actions;
+    int m_error;
 };
 
 class SpawnAttributes {
 public:
-    SpawnAttributes() { ::posix_spawnattr_init(&m_attributes); }
-    ~SpawnAttributes() { ::posix_spawnattr_destroy(&m_attributes); }
+    SpawnAttributes()
+        : m_error(setUpStep(::posix_spawnattr_init(&m_attributes)))
+    {
+    }
+    ~SpawnAttributes()
+    {
+        if (m_error == 0)
+            ::posix_spawnattr_destroy(&m_attributes);
+    }
     SpawnAttributes(const SpawnAttributes &) = delete;
     SpawnAttributes &operator=(const SpawnAttributes &) = delete;
+    int error() const { return m_error; }
     posix_spawnattr_t *get() { return &m_attributes; }
 
 private:
     posix_spawnattr_t m_attributes;
+    int m_error;
 };
 
 void closeRetrying(int fd)
@@ -232,15 +276,22 @@ constexpr char ShowCommandAssignment[] = "VOXTRA_SHOW_COMMAND=";
 
 namespace platform {
 
-QString windowsDirectory()
+QByteArray windowsDirectory()
 {
-    QString folder = qEnvironmentVariable("WINDIR");
+    QByteArray folder = qgetenv("WINDIR");
     if (folder.isEmpty()) {
-        if (!QCoreApplication::instance())
+        const QByteArray bin = programFolder();
+        if (bin.isEmpty())
             return {};
-        folder = QCoreApplication::applicationDirPath() + QLatin1String(PlatformFolderFromBin);
+        folder = bin + PlatformFolderFromBin;
     }
-    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (!folder.startsWith('/')) {
+        const QByteArray current = nativeCurrentDirectory();
+        if (current.isEmpty())
+            return {};
+        folder = current + '/' + folder;
+    }
+    return cleanPath(folder);
 }
 
 QString systemPath(QString path)
@@ -249,61 +300,119 @@ QString systemPath(QString path)
     return path;
 }
 
-QString currentDirectory()
+QByteArray nativePath(const QString &path)
 {
-    return QFile::decodeName(nativeCurrentDirectory());
+    return QFile::encodeName(systemPath(path));
 }
 
-int setCurrentDirectory(const QString &path)
+QString displayPath(const QByteArray &path)
 {
-    const QByteArray native = QFile::encodeName(systemPath(path));
-    return ::chdir(native.constData()) == 0 ? 0 : errno;
+    QString shown;
+    shown.reserve(path.size());
+    qsizetype at = 0;
+    while (at < path.size()) {
+        const uchar lead = uchar(path.at(at));
+        const qsizetype length = lead < 0x80   ? 1
+                                 : lead < 0xc2 ? 0
+                                 : lead < 0xe0 ? 2
+                                 : lead < 0xf0 ? 3
+                                 : lead < 0xf5 ? 4
+                                               : 0;
+        // One character when its bytes are well-formed UTF-8 (no overlong form,
+        // no surrogate: then encoding it again gives the same bytes).
+        const QByteArray bytes = length > 0 ? path.mid(at, length) : QByteArray();
+        const QString character = QString::fromUtf8(bytes);
+        const bool text = bytes.size() == length && length > 0 && character.toUtf8() == bytes &&
+                          !character.contains(QChar::ReplacementCharacter);
+        if (text && (length > 1 || (lead >= 0x20 && lead != 0x7f))) {
+            shown += character;
+            at += length;
+        } else {
+            shown += QStringLiteral("\\x") +
+                     QStringLiteral("%1").arg(uint(lead), 2, 16, QLatin1Char('0')).toUpper();
+            ++at;
+        }
+    }
+    return shown;
 }
 
-QString installedSdk()
+QByteArray installedSdk()
 {
-    if (!QCoreApplication::instance())
+    const QByteArray bin = programFolder();
+    if (bin.isEmpty())
         return {};
-    const QFileInfo sdk(QCoreApplication::applicationDirPath() +
-                        QLatin1String(InstalledSdkFromBin));
-    return sdk.isDir() ? sdk.canonicalFilePath() : QString();
+    const QByteArray sdk = cleanPath(bin + InstalledSdkFromBin);
+    struct stat status;
+    return ::stat(sdk.constData(), &status) == 0 && S_ISDIR(status.st_mode) ? sdk : QByteArray();
 }
 
-void enterInstalledSdkUnlessHolding(const QStringList &files, const QString &installed)
+void enterInstalledSdkUnlessHolding(const QStringList &files, const QByteArray &installed)
 {
     for (const QString &file : files) {
-        if (QFileInfo(systemPath(file)).isFile())
+        struct stat status;
+        if (::stat(nativePath(file).constData(), &status) == 0 && S_ISREG(status.st_mode))
             return;
     }
-    if (!installed.isEmpty())
-        setCurrentDirectory(installed);
+    if (!installed.isEmpty()) {
+        [[maybe_unused]] const int result = ::chdir(installed.constData());
+    }
 }
 
 SavedCurrentDirectory::SavedCurrentDirectory()
-    : m_native(nativeCurrentDirectory())
+    : m_fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
-    m_path = QFile::decodeName(m_native);
+    struct stat status;
+    if (m_fd < 0)
+        m_error = errno;
+    else if (::fstat(m_fd, &status) != 0)
+        m_error = errno;
+    else if (status.st_nlink == 0)
+        m_error = ENOENT; // removed while the program worked in it
+    if (m_error == ENOMEM) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        throw std::bad_alloc();
+    }
 }
 
 SavedCurrentDirectory::~SavedCurrentDirectory()
 {
+    if (m_fd < 0)
+        return;
     // A directory that cannot be entered again leaves the process where it is;
     // there is nobody to tell.
-    if (!m_native.isEmpty()) {
-        [[maybe_unused]] const int result = ::chdir(m_native.constData());
+    if (m_error == 0) {
+        [[maybe_unused]] const int result = ::fchdir(m_fd);
     }
+    ::close(m_fd);
 }
 
-int startProgram(const QString &program, const QStringList &arguments, ShowCommand show,
+int SavedCurrentDirectory::enter(const QString &suffix) const
+{
+    QByteArray path = nativePath(suffix);
+    if (path.startsWith('/')) {
+        // Inside the saved directory, which is the current one until now.
+        qsizetype separators = 0;
+        while (separators < path.size() && path.at(separators) == '/')
+            ++separators;
+        path = separators == path.size() ? QByteArray(".") : path.mid(separators);
+        return ::fchdir(m_fd) == 0 && ::chdir(path.constData()) == 0 ? 0 : errno;
+    }
+    const QByteArray saved = nativeCurrentDirectory();
+    if (saved.isEmpty())
+        return errno != 0 ? errno : ENOENT;
+    return ::chdir((saved + path).constData()) == 0 ? 0 : errno;
+}
+
+int startProgram(const QByteArray &program, const QStringList &arguments, ShowCommand show,
                  EarlyEndHandler onEarlyEnd)
 {
     // Everything the starting process needs is built here, before the fork.
-    const QByteArray path = QFile::encodeName(systemPath(program));
-    if (path.isEmpty())
+    if (program.isEmpty())
         return ENOENT;
     std::vector<QByteArray> words;
     words.reserve(std::size_t(arguments.size()) + 1);
-    words.push_back(path);
+    words.push_back(program);
     for (const QString &argument : arguments)
         words.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -328,18 +437,27 @@ int startProgram(const QString &program, const QStringList &arguments, ShowComma
     // in the new process leaves every descriptor of the tutorial as it is,
     // whatever other threads open or close meanwhile.
     FileActions actions;
-    FileActions::throwFor(
-        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1));
+    if (actions.error() != 0)
+        return actions.error();
+    if (const int error =
+            setUpStep(::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1)))
+        return error;
     SpawnAttributes attributes;
+    if (attributes.error() != 0)
+        return attributes.error();
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigset_t mask;
     sigemptyset(&mask);
-    ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
-    ::posix_spawnattr_setsigmask(attributes.get(), &mask);
-    ::posix_spawnattr_setflags(attributes.get(),
-                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    for (const int error :
+         {::posix_spawnattr_setsigdefault(attributes.get(), &defaults),
+          ::posix_spawnattr_setsigmask(attributes.get(), &mask),
+          ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF |
+                                                           POSIX_SPAWN_SETSIGMASK)}) {
+        if (setUpStep(error) != 0)
+            return error;
+    }
 
     // Only a thread with an event loop can hear of an early end.
     const QCoreApplication *application = QCoreApplication::instance();
@@ -358,7 +476,7 @@ int startProgram(const QString &program, const QStringList &arguments, ShowComma
         return error;
     }
     if (starter == 0)
-        runStarter(report[1], path.constData(), argv.data(), envp.data(), actions.get(),
+        runStarter(report[1], program.constData(), argv.data(), envp.data(), actions.get(),
                    attributes.get(), watchMilliseconds);
     closeRetrying(report[1]);
 
@@ -398,6 +516,8 @@ QString startFailureReason(int error)
         return QStringLiteral("its path is too long");
     case ELOOP:
         return QStringLiteral("its path has too many symbolic links");
+    case EAGAIN:
+        return QStringLiteral("this computer cannot start more programs now");
     case ENOMEM:
     case E2BIG:
         return QStringLiteral("there is not enough memory");

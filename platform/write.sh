@@ -28,11 +28,14 @@ while :; do
 done
 
 # The opener may hand the file to a program that runs elsewhere (a running
-# word processor, a D-Bus service), so a relative path is made whole here.
+# word processor, a D-Bus service), so a relative path is made whole here;
+# unless the whole path is longer than the system takes (4,095 bytes), as in
+# an SDK folder that deep: no program could open it by that path, and the
+# opener, started here, opens the relative one.
 case $document in
 /*) ;;
 *)
-    if [ -n "$PWD" ]; then
+    if [ -n "$PWD" ] && [ $((${#PWD} + 1 + ${#document})) -le 4095 ]; then
         document=$PWD/$document
     else
         document=./$document

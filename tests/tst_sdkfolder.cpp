@@ -67,7 +67,8 @@ void tst_sdkfolder::startFolder()
     }
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(started.path()));
-    platform::enterInstalledSdkUnlessHolding(::sdkFiles(), QDir(installed.path()).canonicalPath());
+    platform::enterInstalledSdkUnlessHolding(
+        ::sdkFiles(), QFile::encodeName(QDir(installed.path()).canonicalPath()));
     const QString now = QDir::currentPath();
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(now, QDir(stays ? started.path() : installed.path()).canonicalPath());
@@ -80,7 +81,7 @@ void tst_sdkfolder::noInstalledSdk()
     QVERIFY(started.isValid());
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(started.path()));
-    platform::enterInstalledSdkUnlessHolding(::sdkFiles(), QString());
+    platform::enterInstalledSdkUnlessHolding(::sdkFiles(), QByteArray());
     const QString now = QDir::currentPath();
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(now, QDir(started.path()).canonicalPath());

@@ -1,10 +1,12 @@
 // A stand-in for the programs the tutorial starts (the word processor, the
 // demos, the desktop's opener). It writes down how it was started into
 // $LAUNCH_REPORT_DIR/<pid>.report, one "key value" line each: pid, argv0, cwd,
-// one "arg" line per argument, the open descriptors and the show request. While
+// one "arg" line per argument, an "opens N" line for each argument N that
+// names a file it can read, the open descriptors and the show request. While
 // $LAUNCH_REPORT_DIR/linger exists it then stays alive (at most a minute). It
 // exits with the number in $LAUNCH_REPORT_DIR/status, 0 without that file.
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +39,13 @@ int main(int argc, char **argv)
     std::free(cwd);
     for (int i = 1; i < argc; ++i)
         text += "arg " + std::string(argv[i]) + "\n";
+    for (int i = 1; i < argc; ++i) {
+        const int file = open(argv[i], O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+            close(file);
+            text += "opens " + std::to_string(i) + "\n";
+        }
+    }
     text += "fds" + fds + "\n";
     const char *show = std::getenv("VOXTRA_SHOW_COMMAND");
     text += "show " + std::string(show ? show : "") + "\n";
