@@ -421,12 +421,16 @@ int startProgram(const QByteArray &program, const QStringList &arguments, ShowCo
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    // The tutorial's environment, with the show request of this start.
+    // The tutorial's environment, with the show request of this start. PWD
+    // is left out: it names the folder the tutorial was started in, not the
+    // one this program starts in, and shells and many programs trust it over
+    // the system's answer; without it they ask the system.
     const std::size_t assignment = sizeof ShowCommandAssignment - 1;
     QByteArray showRequest = QByteArray(ShowCommandAssignment) + "maximized";
     std::vector<char *> envp;
     for (char **variable = environ; variable && *variable; ++variable) {
-        if (std::strncmp(*variable, ShowCommandAssignment, assignment) != 0)
+        if (std::strncmp(*variable, ShowCommandAssignment, assignment) != 0 &&
+            std::strncmp(*variable, "PWD=", 4) != 0)
             envp.push_back(*variable);
     }
     if (show == ShowCommand::Maximized)

@@ -105,7 +105,8 @@ struct EarlyEnd {
 // the tutorial, starts in the current directory in a session of its own, and
 // gets the tutorial's standard input, output and error but none of its other
 // file descriptors (they are closed in the new process only, so the
-// tutorial's own descriptors are never touched).
+// tutorial's own descriptors are never touched). Its environment is the
+// tutorial's without PWD, which would name the tutorial's folder.
 // Returns 0 when the program started, otherwise the system's error number
 // (ENOENT for a missing file, EACCES, ENOEXEC, ...), also when a step of
 // setting up the start fails (too many open files, ...). Exhausted memory is

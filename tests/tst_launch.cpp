@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <thread>
 
 // Running out of memory on demand: while g_failFrom is set, every malloc or
@@ -166,6 +167,7 @@ struct Report {
     QList<QByteArray> args;
     QList<QByteArray> opens; // the arguments that name a file the program can read
     QStringList fds;
+    std::optional<QByteArray> pwd;
     QString show;
 };
 
@@ -472,6 +474,8 @@ QList<Report> tst_launch::reports() const
                 report.opens.append(report.args.value(value.toInt() - 1));
             else if (key == "fds")
                 report.fds = QString::fromUtf8(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            else if (key == "pwd")
+                report.pwd = value;
             else if (key == "show")
                 report.show = QString::fromUtf8(value);
         }
@@ -816,6 +820,9 @@ void tst_launch::demos()
     QCOMPARE(::access("bmps/quake3_1.jpg", R_OK), 0);
     const Report report = onlyReport();
     QCOMPARE(report.cwd, root + '/' + folder);
+    // A shell and many programs trust PWD over asking the system; the
+    // tutorial's own names the folder it was started in.
+    QVERIFY2(!report.pwd || *report.pwd == report.cwd, report.pwd->constData());
     QCOMPARE(report.argv0, "./" + bytes(program));
     QCOMPARE(report.args, QList<QByteArray>());
     QCOMPARE(report.show, QStringLiteral("maximized"));

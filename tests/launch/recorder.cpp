@@ -2,7 +2,8 @@
 // demos, the desktop's opener). It writes down how it was started into
 // $LAUNCH_REPORT_DIR/<pid>.report, one "key value" line each: pid, argv0, cwd,
 // one "arg" line per argument, an "opens N" line for each argument N that
-// names a file it can read, the open descriptors and the show request. While
+// names a file it can read, the open descriptors, PWD when it is set and the
+// show request. While
 // $LAUNCH_REPORT_DIR/linger exists it then stays alive (at most a minute). It
 // exits with the number in $LAUNCH_REPORT_DIR/status, 0 without that file.
 #include <dirent.h>
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
         }
     }
     text += "fds" + fds + "\n";
+    if (const char *pwd = std::getenv("PWD"))
+        text += "pwd " + std::string(pwd) + "\n";
     const char *show = std::getenv("VOXTRA_SHOW_COMMAND");
     text += "show " + std::string(show ? show : "") + "\n";
 
