@@ -29,16 +29,19 @@ bool pageFonts()
     static const Font fonts[] = {
         {"Liberation Sans", "fonts-liberation2"}, {"Inter", "fonts-inter"}, {"Lato", "fonts-lato"}};
     bool all = true;
-    for (const Font &font : fonts) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(font.family)))
-            continue;
-        all = false;
-        const QString note = QStringLiteral("font %1 (%2)")
-                                 .arg(QLatin1String(font.family), QLatin1String(font.package));
-        if (!missing().contains(note))
-            missing() << note;
-    }
-    return all || strict();
+    for (const Font &font : fonts)
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(font.family)) &&
+            !lacks(QStringLiteral("font %1 (%2)")
+                       .arg(QLatin1String(font.family), QLatin1String(font.package))))
+            all = false;
+    return all;
+}
+
+bool lacks(const QString &what)
+{
+    if (!missing().contains(what))
+        missing() << what;
+    return strict();
 }
 
 int exitStatus(int qtestResult)

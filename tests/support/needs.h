@@ -16,6 +16,11 @@ namespace needs {
 // its package and returns false, and the caller leaves its check out.
 bool pageFonts();
 
+// Notes something else this machine lacks, named for the skip message, and
+// returns whether the checks that need it run all the same (they do under
+// ./run-tests, where a lack is a failure).
+bool lacks(const QString &what);
+
 // The program's exit status from Qt Test's result: the failures when there
 // are any, else the skip status when something was missing.
 int exitStatus(int qtestResult);
