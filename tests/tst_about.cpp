@@ -1,6 +1,7 @@
 // The About dialog: its frame, controls and text, and how it is shown and
 // hidden while the tutorial window stays usable.
 #include "support/controls.h"
+#include "support/events.h"
 #include "support/windowset.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
@@ -285,7 +286,7 @@ void tst_about::keysThatDoNothing()
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const QString before = About->RichEdit1->toPlainText();
     QTest::keyClick(target, Qt::Key(key));
-    QTest::qWait(10);
+    QVERIFY(fixture::eventsHandled());
     QVERIFY(About->isVisible());
     QCOMPARE(QApplication::focusWidget(), target);
     QCOMPARE(About->RichEdit1->toPlainText(), before);

@@ -5,6 +5,7 @@
 #include "launch/launch.h"
 #include "platform/system.h"
 #include "support/errorboxwatcher.h"
+#include "support/processes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -227,33 +228,7 @@ bool isRunning(qint64 pid)
     return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
 }
 
-// Processes whose parent is this process: all of them, or only the zombies
-// (children it started and never reaped).
-QList<qint64> ownChildren(bool zombiesOnly)
-{
-    QList<qint64> zombies;
-    const QByteArray self = QByteArray::number(qint64(::getpid()));
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && (!zombiesOnly || fields.at(0) == "Z") && fields.at(1) == self)
-            zombies.append(pid);
-    }
-    return zombies;
-}
-
-QList<qint64> ownZombies()
-{
-    return ownChildren(true);
-}
+using fixture::childProcesses;
 
 } // namespace
 
@@ -359,7 +334,7 @@ void tst_launch::cleanup()
     QFile::remove(m_reports + QStringLiteral("/linger"));
     for (const Report &report : reports())
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(report.pid), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(ownChildren(false), QList<qint64>(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), Timeout);
     // A test that expects a box waits for it and clears it; none may come unasked.
     const QStringList unasked = m_boxes->texts();
     m_boxes.reset();
@@ -491,12 +466,13 @@ Report tst_launch::onlyReport()
     return found.isEmpty() ? Report() : found.first();
 }
 
-// A start happens before the request returns, and a recorder reports within
-// milliseconds of its start; this waits a good deal longer before concluding
-// that nothing started.
+// A start happens before the request returns, and a recorder writes its
+// report before it ends: once no program of this test runs, every program it
+// started has reported.
 void tst_launch::expectNothingStarted()
 {
-    QTest::qWait(300);
+    const QByteArray ours = "LAUNCH_REPORT_DIR=" + QFile::encodeName(m_reports);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture::processesWith(ours), QList<qint64>(), Timeout);
     QCOMPARE(reports().size(), 0);
     QVERIFY(!pwned());
 }
@@ -1133,8 +1109,8 @@ void tst_launch::earlyEnd()
         QCOMPARE(ends.first().exitStatus, qMax(status, 0));
         QCOMPARE(ends.first().signal, status < 0 ? SIGTERM : 0);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(ownZombies(), QList<qint64>(), Timeout); // the watch has ended
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(),
+                                  Timeout); // the watch has ended
         QCOMPARE(ends.size(), 0);
     }
 }
@@ -1158,7 +1134,7 @@ void tst_launch::noZombies()
 
     const qint64 pid = onlyReport().pid;
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(ownZombies(), QList<qint64>(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(true), QList<qint64>(), Timeout);
 }
 
 void tst_launch::outlivesTheTutorial()
@@ -1286,7 +1262,7 @@ void tst_launch::setUpFailures()
     // The request returned once every process of the start was gone (the
     // starting process is reaped before it returns), so there is nothing to
     // wait for.
-    QCOMPARE(ownChildren(false), QList<qint64>());
+    QCOMPARE(childProcesses(), QList<qint64>());
     QCOMPARE(reports().size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, Timeout);
     m_boxes->clear();

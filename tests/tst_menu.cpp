@@ -6,6 +6,7 @@
 #include "support/controls.h"
 #include "support/errorboxwatcher.h"
 #include "support/jpegfixture.h"
+#include "support/processes.h"
 #include "ui/about/Unit2.h"
 #include "ui/main/Unit3.h"
 #include "ui/viewer/viewer.h"
@@ -363,7 +364,9 @@ void tst_menu::startCommands()
     QCOMPARE(args, argument.isEmpty() ? QStringList() : QStringList{argument});
     QCOMPARE(QDir(cwd).canonicalPath(), QDir(m_sdk.filePath(folder)).canonicalPath());
     QCOMPARE(show, "maximized");
-    QTest::qWait(100);
+    // The watch over the start ends with the program; then it has told
+    // whatever it had to tell.
+    QTRY_COMPARE(fixture::childProcesses(), QList<qint64>());
     QCOMPARE(reports.entryList({"*.report"}).size(), 1);
     QCOMPARE(boxes.texts(), QStringList()); // a start that worked is not told
 }

@@ -6,6 +6,7 @@
 #include "picture/picture.h"
 #include "support/controls.h"
 #include "support/errorboxwatcher.h"
+#include "support/events.h"
 #include "support/jpegfixture.h"
 #include "support/windowset.h"
 #include "ui/controls/image.h"
@@ -328,7 +329,7 @@ void tst_viewer::noItemChosen()
                               control<QPushButton>(Form3, "Button12"),
                               control<QPushButton>(Form3, "Button13")};
     buttons[chooser - 1]->click();
-    QTest::qWait(20);
+    QVERIFY(fixture::eventsHandled());
     QCOMPARE(Form2->isVisible(), viewerOpen);
     QCOMPARE(Form2->Image1->picture(), before);
     QCOMPARE(Form2->pos(), position);
@@ -405,7 +406,7 @@ void tst_viewer::files()
     // Decoded once: later paints bring no second box, and show the same.
     Form2->repaint();
     QCOMPARE(grabViewer(), image);
-    QTest::qWait(50);
+    QVERIFY(fixture::eventsHandled());
     QCOMPARE(m_boxes->texts().size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
         const ShownBox &shownBox = m_boxes->boxes().first();

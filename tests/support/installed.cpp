@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "core/application.h"
+#include "support/x11.h"
 #include "ui/main/Unit3.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <cstdlib>
+#include <memory>
 
 namespace installed {
 
@@ -127,6 +131,49 @@ bool Tutorial::key(const QString &title, const QString &keys) const
 {
     const QString window = windowId(title);
     return !window.isEmpty() && run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
+}
+
+QImage Tutorial::grab(const QString &title) const
+{
+    bool found = false;
+    const xcb_window_t window = windowId(title).toUInt(&found);
+    const QSize size = found ? x11::clientRect(window).size() : QSize();
+    if (size.isEmpty())
+        return {};
+    xcb_connection_t *c = x11::connection();
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          quint16(size.width()), quint16(size.height()), ~0U),
+                            nullptr),
+        &std::free);
+    // The X server of the tests keeps 24-bit colour in 32 bits a pixel.
+    if (!image || image->depth != 24 ||
+        xcb_get_image_data_length(image.get()) != size.width() * size.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), size.width(), size.height(),
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+bool Tutorial::showsPicture(const QString &title, QRect area, const QString &file) const
+{
+    const QImage shown = grab(title);
+    const QImage picture =
+        QImage(file).scaled(area.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (shown.isNull() || picture.isNull() || !shown.rect().contains(area))
+        return false;
+    // Decoders and scalers differ a little; a part left undecoded, a whole
+    // other picture or none differ in most of their pixels.
+    qint64 far = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb a = shown.pixel(area.x() + x, area.y() + y), b = picture.pixel(x, y);
+            if (qMax(qAbs(qRed(a) - qRed(b)),
+                     qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)))) > 48)
+                ++far;
+        }
+    return far * 50 < qint64(area.width()) * area.height();
 }
 
 QString Tutorial::workingFolder() const

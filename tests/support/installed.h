@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,12 @@ public:
     // Types keys (xdotool's names, "Down", "ctrl+a") into the focused window, as
     // the keyboard does: programs ignore keys sent to one window directly.
     bool key(const QString &title, const QString &keys) const;
+    // What the program's window of that title shows, as the X server holds
+    // it; null when there is no such window.
+    QImage grab(const QString &title) const;
+    // Whether that window shows the whole picture of file stretched to area:
+    // a picture drawn so is decoded to its end.
+    bool showsPicture(const QString &title, QRect area, const QString &file) const;
     // The program's working folder, as the system has it.
     QString workingFolder() const;
 

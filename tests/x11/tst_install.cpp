@@ -281,9 +281,10 @@ void tst_install::commandsFromOutsideTheSdk()
     QVERIFY(tutorial.click(MainWindow, m_places["ComboBox2"]));
     QVERIFY(tutorial.key(MainWindow, QStringLiteral("Down")));
     QVERIFY(tutorial.click(MainWindow, m_places["Button12"]));
-    QTRY_VERIFY_WITH_TIMEOUT(tutorial.shows(Viewer), Timeout);
-
-    QTest::qWait(500);
+    // "Quake3_1", decoded to its end and drawn, so no failure of it can come.
+    QTRY_VERIFY_WITH_TIMEOUT(tutorial.showsPicture(Viewer, QRect(8, 8, 700, 500),
+                                                   sdk() + QStringLiteral("/bmps/quake3_1.jpg")),
+                             Timeout);
     QVERIFY(!tutorial.shows(m_errorBox));
 }
 
