@@ -50,29 +50,38 @@ void tst_focusmark::cleanupTestCase()
     m_form.reset();
 }
 
+namespace {
+
+// Each control that takes the focus, one of each kind: in the About dialog or
+// the tutorial window, and there on which page.
+struct Focusable {
+    const char *label;
+    bool about;
+    const char *page;
+    const char *name;
+};
+const Focusable focusables[] = {
+    {"top-level tab strip", false, "TabSheet1", "PageControl1"},
+    {"nested tab strip", false, "TabSheet8", "PageControl2"},
+    {"page text box", false, "TabSheet1", "RichEdit1"},
+    {"framed text box", false, "TabSheet13", "RichEdit8"},
+    {"chooser", false, "TabSheet1", "ComboBox1"},
+    {"page button", false, "TabSheet1", "Button1"},
+    {"button in window-text colour", false, "TabSheet8", "Button12"},
+    {"About OK", true, "", "OKBtn"},
+    {"About text", true, "", "RichEdit1"},
+};
+
+} // namespace
+
 void tst_focusmark::focusIsShown_data()
 {
     QTest::addColumn<bool>("about");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("name");
-    QTest::newRow("top-level tab strip") << false << "TabSheet1"
-                                         << "PageControl1";
-    QTest::newRow("nested tab strip") << false << "TabSheet8"
-                                      << "PageControl2";
-    QTest::newRow("page text box") << false << "TabSheet1"
-                                   << "RichEdit1";
-    QTest::newRow("framed text box") << false << "TabSheet13"
-                                     << "RichEdit8";
-    QTest::newRow("chooser") << false << "TabSheet1"
-                             << "ComboBox1";
-    QTest::newRow("page button") << false << "TabSheet1"
-                                 << "Button1";
-    QTest::newRow("button in window-text colour") << false << "TabSheet8"
-                                                  << "Button12";
-    QTest::newRow("About OK") << true << ""
-                              << "OKBtn";
-    QTest::newRow("About text") << true << ""
-                                << "RichEdit1";
+    for (const Focusable &row : focusables)
+        QTest::newRow(row.label) << row.about << QString::fromLatin1(row.page)
+                                 << QString::fromLatin1(row.name);
 }
 
 using contrastmeasure::contrast;

@@ -94,44 +94,14 @@ QStringList itemCaptions(const layout::Row &row)
     return captions;
 }
 
-// The values of the table that matter, written down here on their own: the
-// places of the controls of one page of each sort, the buttons in their order
-// with their captions, the choosers' prompts and items, and which boxes and
-// buttons differ from the rest.
-struct Landmark {
-    const char *name;
-    const char *page;
-    QRect place;
-};
-const Landmark landmarks[] = {
-    {"Image1", "TabSheet1", {456, 8, 169, 185}},
-    {"RichEdit1", "TabSheet1", {8, 8, 441, 425}},
-    {"ComboBox1", "TabSheet1", {456, 200, 169, 26}},
-    {"Button1", "TabSheet1", {552, 232, 73, 33}},
-    {"Image7", "TabSheet2", {456, 8, 169, 169}},
-    {"Button4", "TabSheet2", {544, 192, 81, 33}},
-    {"Panel7", "TabSheet8", {8, 8, 441, 369}},
-    {"ComboBox2", "TabSheet8", {456, 312, 145, 26}},
-    {"Button2", "TabSheet8", {512, 136, 89, 33}},
-    {"Button12", "TabSheet8", {528, 344, 73, 33}},
-    {"RichEdit28", "TabSheet14", {8, 8, 593, 369}},
-    {"RichEdit2", "TabSheet4", {8, 12, 617, 413}},
-    {"Image15", "TabSheet27", {456, 8, 145, 121}},
-    {"Panel20", "TabSheet27", {8, 8, 441, 369}},
-    {"Button5", "TabSheet27", {520, 144, 81, 33}},
-    {"RichEdit6", "TabSheet7", {8, 8, 617, 425}},
-};
-const char *const buttonCaptions[][2] = {
-    {"Button1", "See Image"},    {"Button4", "See Content"}, {"Button2", "Launch Demo"},
-    {"Button12", "See Image"},   {"Button3", "Launch Demo"}, {"Button13", "See Image"},
-    {"Button5", "See Content"},  {"Button6", "See Content"}, {"Button7", "See Content"},
-    {"Button8", "See Content"},  {"Button9", "See Content"}, {"Button10", "See Content"},
-    {"Button11", "See Content"},
-};
-const char *const choosers[][7] = {
-    {"ComboBox1", "See Intro Images", "Voxtra Quake3", "Mirror Demo"},
-    {"ComboBox2", "See VQ3 Imgs", "Quake3_1", "Quake3_2", "Quake3_3", "Quake3_4", "Quake4_5"},
-    {"ComboBox3", "See Mirror Imgs", "Mirror_1", "Mirror_2", "Mirror_3", "Mirror_4", "Mirror_5"},
+// The values of the table that no view shows, written down here on their
+// own: the choosers' items (their lists are closed in every view), one row
+// per item in list order. The views' pictures hold every place and caption.
+const char *const chooserItems[][2] = {
+    {"ComboBox1", "Voxtra Quake3"}, {"ComboBox1", "Mirror Demo"}, {"ComboBox2", "Quake3_1"},
+    {"ComboBox2", "Quake3_2"},      {"ComboBox2", "Quake3_3"},    {"ComboBox2", "Quake3_4"},
+    {"ComboBox2", "Quake4_5"},      {"ComboBox3", "Mirror_1"},    {"ComboBox3", "Mirror_2"},
+    {"ComboBox3", "Mirror_3"},      {"ComboBox3", "Mirror_4"},    {"ComboBox3", "Mirror_5"},
 };
 
 struct BuiltInPicture {
@@ -555,27 +525,14 @@ void tst_layout::everyRowIsFoundByItsName()
 
 void tst_layout::tableHoldsWhatMatters()
 {
-    for (const Landmark &mark : landmarks) {
-        const Built &c = builtNamed(QLatin1String(mark.name));
-        QCOMPARE(c.parent, QLatin1String(mark.page));
-        QCOMPARE(c.place, mark.place);
-    }
-    QStringList buttons, expectedButtons;
+    QStringList items, expectedItems;
     for (const Built &c : builtControls())
-        if (c.kind == Kind::Button)
-            buttons << c.name + ' ' + QLatin1String(c.row->caption);
-    for (const auto &button : buttonCaptions)
-        expectedButtons << QLatin1String(button[0]) + ' ' + QLatin1String(button[1]);
-    QCOMPARE(buttons, expectedButtons);
-    for (const auto &chooser : choosers) {
-        const layout::Row &row = *builtNamed(QLatin1String(chooser[0])).row;
-        QCOMPARE(QLatin1String(row.prompt), QLatin1String(chooser[1]));
-        QStringList items;
-        for (const char *item : std::span(chooser).subspan(2))
-            if (item)
-                items << QLatin1String(item);
-        QCOMPARE(itemCaptions(row), items);
-    }
+        if (c.kind == Kind::Chooser)
+            for (const QString &item : itemCaptions(*c.row))
+                items << c.name + ' ' + item;
+    for (const auto &[chooser, item] : chooserItems)
+        expectedItems << QLatin1String(chooser) + ' ' + QLatin1String(item);
+    QCOMPARE(items, expectedItems);
     // Only the Introduction's box runs its lines on and keeps its selection
     // shown; only the demo pages' "See Image" buttons have a window-text caption.
     QStringList runOn, keeps, windowText;

@@ -28,6 +28,203 @@
 
 using fixture::control;
 
+namespace {
+
+// The menu, one row per item in menu order: the bar item it drops down from
+// ("" for a bar item), its name, its exact caption and its access key.
+struct MenuRow {
+    const char *bar;
+    const char *name;
+    const char *caption;
+    char key;
+};
+const MenuRow menuRows[] = {
+    {"", "File1", "  File  ", 'F'},
+    {"File1", "ProgrammingBook1", "Programming Book", 'P'},
+    {"File1", "SDKforVisualC1", "API for Visual C++", 'A'},
+    {"File1", "ApiforDelphi1", "Api for Delphi", 'I'},
+    {"File1", "APIsforOtherCompilers1", "All Voxtra SDKs", 'L'},
+    {"File1", "Exit1", "Exit", 'E'},
+    {"", "Demos1", "  Demos  ", 'D'},
+    {"Demos1", "DemoswithSource1", "Demos", 'D'},
+    {"Demos1", "DemosintoSDKs1", "Demos into SDKs", 'E'},
+    {"Demos1", "DownloadotherDemos1", "Download other Demos", 'O'},
+    {"", "EngineAPIs1", "Engine APIs", 'E'},
+    {"EngineAPIs1", "EngineAPI1", "The Engine API", 'T'},
+    {"EngineAPIs1", "CameraAPI1", "The Camera API", 'H'},
+    {"EngineAPIs1", "ObjectAPI1", "The Object API", 'E'},
+    {"EngineAPIs1", "GroupAPI1", "The Group API", 'G'},
+    {"EngineAPIs1", "ThePolygonAPI1", "The Polygon API", 'P'},
+    {"EngineAPIs1", "ThePointAPI1", "The Point API", 'O'},
+    {"EngineAPIs1", "TheTrackAPI1", "The Track API", 'R'},
+    {"EngineAPIs1", "TheBitmapAPI1", "The Bitmap API", 'B'},
+    {"EngineAPIs1", "TheMathAPI1", "The Math API", 'M'},
+    {"EngineAPIs1", "TheUtilitiesAPI1", "The Utilities API", 'U'},
+    {"EngineAPIs1", "TheAnimationAPI1", "The Animation API", 'A'},
+    {"EngineAPIs1", "The3DCardAPI1", "The 3D Card API", '3'},
+    {"EngineAPIs1", "TheProfilerAPI1", "The Profiler API", 'F'},
+    {"EngineAPIs1", "TheBackgroundAPI1", "The Background API", 'C'},
+    {"", "Tools1", "  Tools  ", 'T'},
+    {"Tools1", "WorldBuilder1", "World Builder", 'W'},
+    {"Tools1", "TerrainBuilder1", "Terrain Builder", 'T'},
+    {"Tools1", "WorldTextEditor1", "World Text Editor", 'O'},
+    {"Tools1", "WorldViewer1", "World Viewer", 'R'},
+    {"", "License1", "  License  ", 'L'},
+    {"License1", "Howtogetalicense1", "How to get a license ?", 'H'},
+    {"License1", "WhatIwillget1", "What I will get if I buy a license?", 'W'},
+    {"", "Help1", "  Help  ", 'H'},
+    {"Help1", "Webaddresses1", "Web addresses", 'W'},
+    {"Help1", "GettingStarted1", "Getting Started", 'G'},
+    {"Help1", "About1", "About", 'A'},
+};
+
+// Which page each menu item shows: the top-level page, and the sub-page that
+// is in view after it ("" for a page without sub-pages). Getting Started is
+// page number 5, though its tab is the seventh.
+struct PageCommand {
+    const char *item;
+    const char *page;
+    const char *subPage;
+};
+const PageCommand pageCommandRows[] = {
+    {"APIsforOtherCompilers1", "TabSheet4", ""},
+    {"DemoswithSource1", "TabSheet3", "TabSheet8"},
+    {"DemosintoSDKs1", "TabSheet3", "TabSheet14"},
+    {"DownloadotherDemos1", "TabSheet3", "TabSheet15"},
+    {"EngineAPI1", "TabSheet6", "TabSheet27"},
+    {"CameraAPI1", "TabSheet6", "TabSheet28"},
+    {"ObjectAPI1", "TabSheet6", "TabSheet29"},
+    {"GroupAPI1", "TabSheet6", "TabSheet30"},
+    {"ThePolygonAPI1", "TabSheet6", "TabSheet31"},
+    {"ThePointAPI1", "TabSheet6", "TabSheet32"},
+    {"TheTrackAPI1", "TabSheet6", "TabSheet33"},
+    {"TheBitmapAPI1", "TabSheet6", "TabSheet34"},
+    {"TheMathAPI1", "TabSheet6", "TabSheet35"},
+    {"TheUtilitiesAPI1", "TabSheet6", "TabSheet36"},
+    {"TheAnimationAPI1", "TabSheet6", "TabSheet37"},
+    {"The3DCardAPI1", "TabSheet6", "TabSheet38"},
+    {"TheProfilerAPI1", "TabSheet6", "TabSheet39"},
+    {"TheBackgroundAPI1", "TabSheet6", "TabSheet40"},
+    {"WorldBuilder1", "TabSheet5", "TabSheet17"},
+    {"TerrainBuilder1", "TabSheet5", "TabSheet18"},
+    {"WorldTextEditor1", "TabSheet5", "TabSheet19"},
+    {"WorldViewer1", "TabSheet5", "TabSheet20"},
+    {"Howtogetalicense1", "TabSheet9", ""},
+    {"WhatIwillget1", "TabSheet10", ""},
+    {"Webaddresses1", "TabSheet11", ""},
+    {"GettingStarted1", "TabSheet7", ""},
+};
+
+// What each command that starts a program starts, from the page it is on
+// (page number and sub-page): the program, its one argument ("" for none)
+// and the folder it starts in, below the SDK root ("" for the root).
+struct StartCommand {
+    const char *control;
+    int page;
+    const char *subPage;
+    const char *program;
+    const char *argument;
+    const char *folder;
+};
+const StartCommand startCommandRows[] = {
+    {"ProgrammingBook1", 0, "", "write", "book\\book.doc", ""},
+    {"SDKforVisualC1", 0, "", "write", "API\\cvoxtraa.h", ""},
+    {"ApiforDelphi1", 0, "", "write", "API\\dvoxtraa.pas", ""},
+    {"Button2", 2, "TabSheet8", "quake_step4", "", "demos/vquake3/exe"},
+    {"Button3", 2, "TabSheet13", "mirrorv", "", "demos/mirror"},
+    {"Button4", 1, "", "write", "book\\book.doc", ""},
+    {"Button5", 6, "TabSheet27", "write", "book\\book.doc", ""},
+    {"Button6", 6, "TabSheet28", "write", "book\\book.doc", ""},
+    {"Button7", 6, "TabSheet29", "write", "book\\book.doc", ""},
+    {"Button8", 6, "TabSheet30", "write", "book\\book.doc", ""},
+    {"Button9", 6, "TabSheet31", "write", "book\\book.doc", ""},
+    {"Button10", 6, "TabSheet34", "write", "book\\book.doc", ""},
+    {"Button11", 6, "TabSheet37", "write", "book\\book.doc", ""},
+};
+
+// What Enter presses ("" for nothing) on a page (number and sub-page) with
+// the focus on a control.
+struct EnterRow {
+    const char *label;
+    int page;
+    const char *subPage;
+    const char *focus;
+    const char *pressed;
+};
+const EnterRow enterRows[] = {
+    {"Introduction", 0, "", "PageControl1", "Button1"},
+    {"Introduction", 0, "", "ComboBox1", "Button1"},
+    {"Introduction", 0, "", "RichEdit1", ""},
+    {"Introduction", 0, "", "Button1", "Button1"},
+    {"Programming Book", 1, "", "PageControl1", "Button4"},
+    {"Programming Book", 1, "", "RichEdit15", ""},
+    {"Programming Book", 1, "", "Button4", "Button4"},
+    {"Voxtra Quake 3", 2, "TabSheet8", "PageControl1", "Button2"},
+    {"Voxtra Quake 3", 2, "TabSheet8", "PageControl2", "Button2"},
+    {"Voxtra Quake 3", 2, "TabSheet8", "ComboBox2", "Button2"},
+    {"Voxtra Quake 3", 2, "TabSheet8", "RichEdit7", ""},
+    {"Voxtra Quake 3", 2, "TabSheet8", "Button2", "Button2"},
+    {"Voxtra Quake 3", 2, "TabSheet8", "Button12", "Button12"},
+    {"Mirror", 2, "TabSheet13", "PageControl2", "Button3"},
+    {"Mirror", 2, "TabSheet13", "ComboBox3", "Button3"},
+    {"Mirror", 2, "TabSheet13", "Button13", "Button13"},
+    {"Mirror", 2, "TabSheet13", "RichEdit8", ""},
+    {"Demos into SDKs", 2, "TabSheet14", "PageControl2", ""},
+    {"Demos into SDKs", 2, "TabSheet14", "RichEdit28", ""},
+    {"Download other Demos", 2, "TabSheet15", "PageControl2", ""},
+    {"Voxtra SKDs", 3, "", "PageControl1", ""},
+    {"Voxtra SKDs", 3, "", "RichEdit2", ""},
+    {"World Builder", 4, "TabSheet17", "PageControl3", ""},
+    {"World Builder", 4, "TabSheet17", "RichEdit29", ""},
+    {"World Viewer", 4, "TabSheet20", "PageControl1", ""},
+    {"The Engine API", 6, "TabSheet27", "PageControl5", "Button5"},
+    {"The Engine API", 6, "TabSheet27", "Button5", "Button5"},
+    {"The Camera API", 6, "TabSheet28", "PageControl5", "Button6"},
+    {"The Camera API", 6, "TabSheet28", "Button6", "Button6"},
+    {"The Object API", 6, "TabSheet29", "PageControl5", "Button7"},
+    {"The Object API", 6, "TabSheet29", "Button7", "Button7"},
+    {"The Group API", 6, "TabSheet30", "PageControl5", "Button8"},
+    {"The Group API", 6, "TabSheet30", "Button8", "Button8"},
+    {"The Polygon API", 6, "TabSheet31", "PageControl5", "Button9"},
+    {"The Polygon API", 6, "TabSheet31", "Button9", "Button9"},
+    {"The Point API", 6, "TabSheet32", "PageControl5", ""},
+    {"The Track API", 6, "TabSheet33", "PageControl5", ""},
+    {"The Bitmap API", 6, "TabSheet34", "PageControl5", "Button10"},
+    {"The Bitmap API", 6, "TabSheet34", "Button10", "Button10"},
+    {"The Math API", 6, "TabSheet35", "PageControl5", ""},
+    {"The Utilities API", 6, "TabSheet36", "PageControl5", ""},
+    {"The Animation API", 6, "TabSheet37", "PageControl5", "Button11"},
+    {"The Animation API", 6, "TabSheet37", "Button11", "Button11"},
+    {"The 3D Card API", 6, "TabSheet38", "PageControl5", ""},
+    {"The Profiler API", 6, "TabSheet39", "PageControl5", ""},
+    {"The Background API", 6, "TabSheet40", "PageControl5", ""},
+    {"Getting Started", 5, "", "PageControl1", ""},
+    {"Getting Started", 5, "", "RichEdit6", ""},
+    {"Get a License", 7, "", "PageControl1", ""},
+    {"What You Will Get", 8, "", "PageControl1", ""},
+    {"Web Addresses", 9, "", "PageControl1", ""},
+    {"Web Addresses", 9, "", "RichEdit10", ""},
+};
+
+// Tab from the page's first control meets its controls in this order, then
+// the first again; Shift+Tab meets them backwards.
+struct TabOrder {
+    const char *label;
+    int page;
+    const char *subPage;
+    const char *order;
+};
+const TabOrder tabOrderRows[] = {
+    {"Introduction", 0, "", "PageControl1 RichEdit1 ComboBox1 Button1"},
+    {"Quake 3", 2, "TabSheet8", "PageControl1 PageControl2 RichEdit7 ComboBox2 Button2 Button12"},
+    {"Mirror", 2, "TabSheet13", "PageControl1 PageControl2 RichEdit8 ComboBox3 Button3 Button13"},
+    {"The Engine API", 6, "TabSheet27", "PageControl1 PageControl5 RichEdit20 Button5"},
+    {"World Viewer", 4, "TabSheet20", "PageControl1 PageControl3 RichEdit13"},
+    {"Web Addresses", 9, "", "PageControl1 RichEdit10"},
+};
+
+} // namespace
+
 class tst_menu : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -110,49 +307,10 @@ QWidget *tst_menu::focusTarget(const QString &name)
 void tst_menu::menuTree_data()
 {
     QTest::addColumn<QString>("bar");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<QString>("keys");
-    QTest::newRow("bar") << "MainMenu1" << QStringList{"File1",  "Demos1",   "EngineAPIs1",
-                                                       "Tools1", "License1", "Help1"}
-                         << QStringList{"  File  ",  "  Demos  ",   "Engine APIs",
-                                        "  Tools  ", "  License  ", "  Help  "}
-                         << "FDETLH";
-    QTest::newRow("File") << "File1"
-                          << QStringList{"ProgrammingBook1", "SDKforVisualC1", "ApiforDelphi1",
-                                         "APIsforOtherCompilers1", "Exit1"}
-                          << QStringList{"Programming Book", "API for Visual C++", "Api for Delphi",
-                                         "All Voxtra SDKs", "Exit"}
-                          << "PAILE";
-    QTest::newRow("Demos") << "Demos1"
-                           << QStringList{"DemoswithSource1", "DemosintoSDKs1",
-                                          "DownloadotherDemos1"}
-                           << QStringList{"Demos", "Demos into SDKs", "Download other Demos"}
-                           << "DEO";
-    QTest::newRow("Engine APIs")
-        << "EngineAPIs1"
-        << QStringList{"EngineAPI1",      "CameraAPI1",       "ObjectAPI1",       "GroupAPI1",
-                       "ThePolygonAPI1",  "ThePointAPI1",     "TheTrackAPI1",     "TheBitmapAPI1",
-                       "TheMathAPI1",     "TheUtilitiesAPI1", "TheAnimationAPI1", "The3DCardAPI1",
-                       "TheProfilerAPI1", "TheBackgroundAPI1"}
-        << QStringList{"The Engine API",    "The Camera API",    "The Object API",
-                       "The Group API",     "The Polygon API",   "The Point API",
-                       "The Track API",     "The Bitmap API",    "The Math API",
-                       "The Utilities API", "The Animation API", "The 3D Card API",
-                       "The Profiler API",  "The Background API"}
-        << "THEGPORBMUA3FC";
-    QTest::newRow("Tools") << "Tools1"
-                           << QStringList{"WorldBuilder1", "TerrainBuilder1", "WorldTextEditor1",
-                                          "WorldViewer1"}
-                           << QStringList{"World Builder", "Terrain Builder", "World Text Editor",
-                                          "World Viewer"}
-                           << "WTOR";
-    QTest::newRow("License") << "License1" << QStringList{"Howtogetalicense1", "WhatIwillget1"}
-                             << QStringList{"How to get a license ?",
-                                            "What I will get if I buy a license?"}
-                             << "HW";
-    QTest::newRow("Help") << "Help1" << QStringList{"Webaddresses1", "GettingStarted1", "About1"}
-                          << QStringList{"Web addresses", "Getting Started", "About"} << "WGA";
+    QTest::newRow("bar") << "MainMenu1";
+    for (const MenuRow &row : menuRows)
+        if (!*row.bar)
+            QTest::newRow(row.name) << QString::fromLatin1(row.name);
 }
 
 // Names, exact captions, keys marked as mnemonics, and nothing else on the
@@ -160,9 +318,14 @@ void tst_menu::menuTree_data()
 void tst_menu::menuTree()
 {
     QFETCH(QString, bar);
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, captions);
-    QFETCH(QString, keys);
+    QStringList names, captions;
+    QString keys;
+    for (const MenuRow &row : menuRows)
+        if (QLatin1String(row.bar) == (bar == "MainMenu1" ? QString() : bar)) {
+            names << QLatin1String(row.name);
+            captions << QLatin1String(row.caption);
+            keys += QLatin1Char(row.key);
+        }
     QList<QAction *> level;
     if (bar == "MainMenu1") {
         QCOMPARE(Form3->menuBar()->objectName(), bar);
@@ -196,52 +359,9 @@ void tst_menu::pageCommands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("subPage");
-    QTest::newRow("All Voxtra SDKs") << "APIsforOtherCompilers1"
-                                     << "TabSheet4"
-                                     << "";
-    QTest::newRow("Demos") << "DemoswithSource1"
-                           << "TabSheet3"
-                           << "TabSheet8";
-    QTest::newRow("Demos into SDKs") << "DemosintoSDKs1"
-                                     << "TabSheet3"
-                                     << "TabSheet14";
-    QTest::newRow("Download other Demos") << "DownloadotherDemos1"
-                                          << "TabSheet3"
-                                          << "TabSheet15";
-    const char *api[][2] = {
-        {"EngineAPI1", "TabSheet27"},       {"CameraAPI1", "TabSheet28"},
-        {"ObjectAPI1", "TabSheet29"},       {"GroupAPI1", "TabSheet30"},
-        {"ThePolygonAPI1", "TabSheet31"},   {"ThePointAPI1", "TabSheet32"},
-        {"TheTrackAPI1", "TabSheet33"},     {"TheBitmapAPI1", "TabSheet34"},
-        {"TheMathAPI1", "TabSheet35"},      {"TheUtilitiesAPI1", "TabSheet36"},
-        {"TheAnimationAPI1", "TabSheet37"}, {"The3DCardAPI1", "TabSheet38"},
-        {"TheProfilerAPI1", "TabSheet39"},  {"TheBackgroundAPI1", "TabSheet40"}};
-    for (const auto &row : api)
-        QTest::newRow(row[0]) << row[0] << "TabSheet6" << row[1];
-    QTest::newRow("World Builder") << "WorldBuilder1"
-                                   << "TabSheet5"
-                                   << "TabSheet17";
-    QTest::newRow("Terrain Builder") << "TerrainBuilder1"
-                                     << "TabSheet5"
-                                     << "TabSheet18";
-    QTest::newRow("World Text Editor") << "WorldTextEditor1"
-                                       << "TabSheet5"
-                                       << "TabSheet19";
-    QTest::newRow("World Viewer") << "WorldViewer1"
-                                  << "TabSheet5"
-                                  << "TabSheet20";
-    QTest::newRow("How to get a license") << "Howtogetalicense1"
-                                          << "TabSheet9"
-                                          << "";
-    QTest::newRow("What I will get") << "WhatIwillget1"
-                                     << "TabSheet10"
-                                     << "";
-    QTest::newRow("Web addresses") << "Webaddresses1"
-                                   << "TabSheet11"
-                                   << "";
-    QTest::newRow("Getting Started is number 5") << "GettingStarted1"
-                                                 << "TabSheet7"
-                                                 << "";
+    for (const PageCommand &row : pageCommandRows)
+        QTest::newRow(row.item) << QString::fromLatin1(row.item) << QString::fromLatin1(row.page)
+                                << QString::fromLatin1(row.subPage);
 }
 
 void tst_menu::pageCommands()
@@ -292,33 +412,11 @@ void tst_menu::startCommands_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("folder");
-    const QString book = "book\\book.doc";
-    QTest::newRow("Programming Book") << "ProgrammingBook1" << 0 << ""
-                                      << "write" << book << "";
-    QTest::newRow("API for Visual C++") << "SDKforVisualC1" << 0 << ""
-                                        << "write"
-                                        << "API\\cvoxtraa.h"
-                                        << "";
-    QTest::newRow("Api for Delphi") << "ApiforDelphi1" << 0 << ""
-                                    << "write"
-                                    << "API\\dvoxtraa.pas"
-                                    << "";
-    QTest::newRow("Launch Demo, Quake 3") << "Button2" << 2 << "TabSheet8"
-                                          << "quake_step4"
-                                          << ""
-                                          << "demos/vquake3/exe";
-    QTest::newRow("Launch Demo, Mirror") << "Button3" << 2 << "TabSheet13"
-                                         << "mirrorv"
-                                         << ""
-                                         << "demos/mirror";
-    QTest::newRow("See Content, Programming Book") << "Button4" << 1 << ""
-                                                   << "write" << book << "";
-    const char *api[][2] = {{"Button5", "TabSheet27"}, {"Button6", "TabSheet28"},
-                            {"Button7", "TabSheet29"}, {"Button8", "TabSheet30"},
-                            {"Button9", "TabSheet31"}, {"Button10", "TabSheet34"},
-                            {"Button11", "TabSheet37"}};
-    for (const auto &row : api)
-        QTest::addRow("See Content, %s", row[1]) << row[0] << 6 << row[1] << "write" << book << "";
+    for (const StartCommand &row : startCommandRows)
+        QTest::newRow(row.control)
+            << QString::fromLatin1(row.control) << row.page << QString::fromLatin1(row.subPage)
+            << QString::fromLatin1(row.program) << QString::fromLatin1(row.argument)
+            << QString::fromLatin1(row.folder);
 }
 
 // Each command makes one start: the word processor with its document, or a
@@ -436,43 +534,10 @@ void tst_menu::enter_data()
     QTest::addColumn<QString>("subPage");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("pressed");
-    auto rows = [](const char *label, int page, const char *sub, QStringList focusAndPressed) {
-        for (qsizetype i = 0; i + 1 < focusAndPressed.size(); i += 2)
-            QTest::addRow("%s, focus on %s", label, qPrintable(focusAndPressed[i]))
-                << page << QString(sub) << focusAndPressed[i] << focusAndPressed[i + 1];
-    };
-    rows(
-        "Introduction", 0, "",
-        {"PageControl1", "Button1", "ComboBox1", "Button1", "RichEdit1", "", "Button1", "Button1"});
-    rows("Programming Book", 1, "",
-         {"PageControl1", "Button4", "RichEdit15", "", "Button4", "Button4"});
-    rows("Voxtra Quake 3", 2, "TabSheet8",
-         {"PageControl1", "Button2", "PageControl2", "Button2", "ComboBox2", "Button2", "RichEdit7",
-          "", "Button2", "Button2", "Button12", "Button12"});
-    rows("Mirror", 2, "TabSheet13",
-         {"PageControl2", "Button3", "ComboBox3", "Button3", "Button13", "Button13", "RichEdit8",
-          ""});
-    rows("Demos into SDKs", 2, "TabSheet14", {"PageControl2", "", "RichEdit28", ""});
-    rows("Download other Demos", 2, "TabSheet15", {"PageControl2", ""});
-    rows("Voxtra SKDs", 3, "", {"PageControl1", "", "RichEdit2", ""});
-    rows("World Builder", 4, "TabSheet17", {"PageControl3", "", "RichEdit29", ""});
-    rows("World Viewer", 4, "TabSheet20", {"PageControl1", ""});
-    const char *api[][3] = {{"The Engine API", "TabSheet27", "Button5"},
-                            {"The Camera API", "TabSheet28", "Button6"},
-                            {"The Object API", "TabSheet29", "Button7"},
-                            {"The Group API", "TabSheet30", "Button8"},
-                            {"The Polygon API", "TabSheet31", "Button9"},
-                            {"The Bitmap API", "TabSheet34", "Button10"},
-                            {"The Animation API", "TabSheet37", "Button11"}};
-    for (const auto &row : api)
-        rows(row[0], 6, row[1], {"PageControl5", row[2], row[2], row[2]});
-    for (const char *sub : {"TabSheet32", "TabSheet33", "TabSheet35", "TabSheet36", "TabSheet38",
-                            "TabSheet39", "TabSheet40"})
-        rows(sub, 6, sub, {"PageControl5", ""});
-    rows("Getting Started", 5, "", {"PageControl1", "", "RichEdit6", ""});
-    rows("Get a License", 7, "", {"PageControl1", ""});
-    rows("What You Will Get", 8, "", {"PageControl1", ""});
-    rows("Web Addresses", 9, "", {"PageControl1", "", "RichEdit10", ""});
+    for (const EnterRow &row : enterRows)
+        QTest::addRow("%s, focus on %s", row.label, row.focus)
+            << row.page << QString::fromLatin1(row.subPage) << QString::fromLatin1(row.focus)
+            << QString::fromLatin1(row.pressed);
 }
 
 void tst_menu::enter()
@@ -576,25 +641,11 @@ void tst_menu::tabOrder_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("subPage");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("Introduction") << 0 << ""
-                                  << QStringList{"PageControl1", "RichEdit1", "ComboBox1",
-                                                 "Button1", "PageControl1"};
-    QTest::newRow("Voxtra Quake 3")
-        << 2 << "TabSheet8"
-        << QStringList{"PageControl1", "PageControl2", "RichEdit7",   "ComboBox2",
-                       "Button2",      "Button12",     "PageControl1"};
-    QTest::newRow("Mirror") << 2 << "TabSheet13"
-                            << QStringList{"PageControl1", "PageControl2", "RichEdit8",
-                                           "ComboBox3",    "Button3",      "Button13",
-                                           "PageControl1"};
-    QTest::newRow("The Engine API")
-        << 6 << "TabSheet27"
-        << QStringList{"PageControl1", "PageControl5", "RichEdit20", "Button5", "PageControl1"};
-    QTest::newRow("World Viewer") << 4 << "TabSheet20"
-                                  << QStringList{"PageControl1", "PageControl3", "RichEdit13",
-                                                 "PageControl1"};
-    QTest::newRow("Web Addresses")
-        << 9 << "" << QStringList{"PageControl1", "RichEdit10", "PageControl1"};
+    for (const TabOrder &row : tabOrderRows) {
+        QStringList order = QString::fromLatin1(row.order).split(' ');
+        order << order.first();
+        QTest::newRow(row.label) << row.page << QString::fromLatin1(row.subPage) << order;
+    }
 }
 
 void tst_menu::tabOrder()

@@ -56,69 +56,84 @@ void tst_pagetree::cleanup()
     m_windows.reset();
 }
 
+namespace {
+
+// The page tree, one row per page in tab order: its notebook, its name and
+// its caption; each notebook after the page it lies on.
+struct PageRow {
+    const char *notebook;
+    const char *page;
+    const char *caption;
+};
+const PageRow pageTree[] = {
+    {"PageControl1", "TabSheet1", "Introduction"},
+    {"PageControl1", "TabSheet2", "Programming Book"},
+    {"PageControl1", "TabSheet3", "Demos"},
+    {"PageControl2", "TabSheet8", "Voxtra Quake 3"},
+    {"PageControl2", "TabSheet13", "Mirror"},
+    {"PageControl2", "TabSheet14", "Demos into SDKs"},
+    {"PageControl2", "TabSheet15", "Download other Demos"},
+    {"PageControl1", "TabSheet4", "Voxtra SKDs"},
+    {"PageControl1", "TabSheet5", "Tools"},
+    {"PageControl3", "TabSheet17", "World Builder"},
+    {"PageControl3", "TabSheet18", "Terrain Builder"},
+    {"PageControl3", "TabSheet19", "World Text Editor"},
+    {"PageControl3", "TabSheet20", "World Viewer"},
+    {"PageControl1", "TabSheet6", "Engine APIs"},
+    {"PageControl5", "TabSheet27", "The Engine API"},
+    {"PageControl5", "TabSheet28", "The Camera API"},
+    {"PageControl5", "TabSheet29", "The Object API"},
+    {"PageControl5", "TabSheet30", "The Group API"},
+    {"PageControl5", "TabSheet31", "The Polygon API"},
+    {"PageControl5", "TabSheet32", "The Point API"},
+    {"PageControl5", "TabSheet33", "The Track API"},
+    {"PageControl5", "TabSheet34", "The Bitmap API"},
+    {"PageControl5", "TabSheet35", "The Math API"},
+    {"PageControl5", "TabSheet36", "The Utilities API"},
+    {"PageControl5", "TabSheet37", "The Animation API"},
+    {"PageControl5", "TabSheet38", "The 3D Card API"},
+    {"PageControl5", "TabSheet39", "The Profiler API"},
+    {"PageControl5", "TabSheet40", "The Background API"},
+    {"PageControl1", "TabSheet7", "Getting Started"},
+    {"PageControl1", "TabSheet9", "Get a License"},
+    {"PageControl1", "TabSheet10", "What You Will Get"},
+    {"PageControl1", "TabSheet11", "Web Addresses"},
+};
+// Each notebook and the page it lies on ("" for the client area).
+const char *const notebooks[][2] = {
+    {"PageControl1", ""},
+    {"PageControl2", "TabSheet3"},
+    {"PageControl3", "TabSheet5"},
+    {"PageControl5", "TabSheet6"},
+};
+
+} // namespace
+
 void tst_pagetree::pageControls_data()
 {
     QTest::addColumn<QString>("notebook");
     QTest::addColumn<QString>("parentPage");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QStringList>("pages");
-    QTest::addColumn<QStringList>("captions");
-    QTest::newRow("PageControl1") << "PageControl1"
-                                  << "" << QRect(0, 8, 641, 465)
-                                  << QStringList{"TabSheet1", "TabSheet2", "TabSheet3",
-                                                 "TabSheet4", "TabSheet5", "TabSheet6",
-                                                 "TabSheet7", "TabSheet9", "TabSheet10",
-                                                 "TabSheet11"}
-                                  << QStringList{"Introduction",
-                                                 "Programming Book",
-                                                 "Demos",
-                                                 "Voxtra SKDs",
-                                                 "Tools",
-                                                 "Engine APIs",
-                                                 "Getting Started",
-                                                 "Get a License",
-                                                 "What You Will Get",
-                                                 "Web Addresses"};
-    QTest::newRow("PageControl2") << "PageControl2"
-                                  << "TabSheet3" << QRect(8, 8, 617, 417)
-                                  << QStringList{"TabSheet8", "TabSheet13", "TabSheet14",
-                                                 "TabSheet15"}
-                                  << QStringList{"Voxtra Quake 3", "Mirror", "Demos into SDKs",
-                                                 "Download other Demos"};
-    QTest::newRow("PageControl3") << "PageControl3"
-                                  << "TabSheet5" << QRect(8, 8, 617, 417)
-                                  << QStringList{"TabSheet17", "TabSheet18", "TabSheet19",
-                                                 "TabSheet20"}
-                                  << QStringList{"World Builder", "Terrain Builder",
-                                                 "World Text Editor", "World Viewer"};
-    QTest::newRow("PageControl5")
-        << "PageControl5"
-        << "TabSheet6" << QRect(8, 8, 617, 417)
-        << QStringList{"TabSheet27", "TabSheet28", "TabSheet29", "TabSheet30", "TabSheet31",
-                       "TabSheet32", "TabSheet33", "TabSheet34", "TabSheet35", "TabSheet36",
-                       "TabSheet37", "TabSheet38", "TabSheet39", "TabSheet40"}
-        << QStringList{"The Engine API",    "The Camera API",    "The Object API",
-                       "The Group API",     "The Polygon API",   "The Point API",
-                       "The Track API",     "The Bitmap API",    "The Math API",
-                       "The Utilities API", "The Animation API", "The 3D Card API",
-                       "The Profiler API",  "The Background API"};
+    for (const auto &[notebook, parentPage] : notebooks)
+        QTest::newRow(notebook) << QString::fromLatin1(notebook) << QString::fromLatin1(parentPage);
 }
 
+// The notebook lies on its page and holds its pages under their captions,
+// in the tree's order, and nothing else.
 void tst_pagetree::pageControls()
 {
     QFETCH(QString, notebook);
     QFETCH(QString, parentPage);
-    QFETCH(QRect, geometry);
-    QFETCH(QStringList, pages);
-    QFETCH(QStringList, captions);
     QTabWidget *pc = control<QTabWidget>(m_form, notebook);
-    QVERIFY(pc);
     if (parentPage.isEmpty())
         QCOMPARE(pc->parentWidget(), m_form->centralWidget());
     else
         QCOMPARE(pc->parentWidget()->objectName(), parentPage);
-    QCOMPARE(pc->geometry(), geometry);
-    QStringList gotPages, gotCaptions;
+    QStringList pages, captions, gotPages, gotCaptions;
+    for (const PageRow &row : pageTree)
+        if (notebook == QLatin1String(row.notebook)) {
+            pages << QLatin1String(row.page);
+            captions << QLatin1String(row.caption);
+        }
     for (int i = 0; i < pc->count(); ++i) {
         gotPages << pc->widget(i)->objectName();
         gotCaptions << pc->tabText(i);
@@ -203,10 +218,8 @@ void tst_pagetree::focusFollowsPage_data()
     QTest::addColumn<QString>("focusFirst");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("focusAfter");
-    QTest::newRow("button of Introduction, then Tools: the nested tab strip")
-        << "Button1" << 4 << "PageControl3";
-    QTest::newRow("text box of Introduction, then Getting Started: its text box")
-        << "RichEdit1" << 5 << "RichEdit6";
+    QTest::newRow("a button, then Tools: its tab strip") << "Button1" << 4 << "PageControl3";
+    QTest::newRow("a text, then Getting Started: its text") << "RichEdit1" << 5 << "RichEdit6";
     QTest::newRow("tab strip keeps the focus") << "PageControl1" << 4 << "PageControl1";
 }
 
@@ -248,14 +261,10 @@ void tst_pagetree::ctrlTab_data()
     QTest::addColumn<QString>("focusName");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("from a Quake 3 button to the next top-level page")
-        << 2 << "Button2" << false << "TabSheet4";
-    QTest::newRow("from the Demos tab strip as well")
-        << 2 << "PageControl2" << false << "TabSheet4";
-    QTest::newRow("Web Addresses wraps to Introduction")
-        << 9 << "RichEdit10" << false << "TabSheet1";
-    QTest::newRow("back from Introduction wraps to Web Addresses")
-        << 0 << "PageControl1" << true << "TabSheet11";
+    QTest::newRow("Quake 3 button to the next page") << 2 << "Button2" << false << "TabSheet4";
+    QTest::newRow("Demos tab strip to the next") << 2 << "PageControl2" << false << "TabSheet4";
+    QTest::newRow("Web Addresses wraps to the first") << 9 << "RichEdit10" << false << "TabSheet1";
+    QTest::newRow("back from the first to the last") << 0 << "PageControl1" << true << "TabSheet11";
     QTest::newRow("back from Engine APIs") << 6 << "PageControl5" << true << "TabSheet5";
 }
 

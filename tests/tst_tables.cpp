@@ -139,29 +139,27 @@ void tst_tables::commands()
     }
 }
 
+namespace {
+
+// Each kind of broken row the helper program is handed, and what it says.
+const char *const brokenRows[][2] = {
+    {"missing page", "TheMathAPI1 shows the page TabSheet01, which the window does not have"},
+    {"missing chooser", "Button12 shows a screenshot of ComboBox9, which is no chooser of the"},
+    {"no command", "Button99 does nothing"},
+    {"missing container", "row Button99 lies in TabSheet99, which no row before it makes"},
+    {"page outside a notebook", "TabSheet99 is a page of the client area, which is no page"},
+    {"missing text", "RichEdit99 shows the text :/text/RichEdit99.txt, which the program does not"},
+    {"name taken twice", "row Image99 has the name of an earlier row"},
+};
+
+} // namespace
+
 void tst_tables::brokenRowStops_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing page") << "missing page"
-                                  << "TheMathAPI1 shows the page TabSheet01, which the window "
-                                     "does not have";
-    QTest::newRow("missing chooser") << "missing chooser"
-                                     << "Button12 shows a screenshot of ComboBox9, which is no "
-                                        "chooser of the window";
-    QTest::newRow("no command") << "no command"
-                                << "Button99 does nothing";
-    QTest::newRow("missing container") << "missing container"
-                                       << "row Button99 lies in TabSheet99, which no row before "
-                                          "it makes";
-    QTest::newRow("page outside a page control") << "page outside a page control"
-                                                 << "row TabSheet99 is a page of the client area, "
-                                                    "which is no page control";
-    QTest::newRow("missing text") << "missing text"
-                                  << "row RichEdit99 shows the text :/text/RichEdit99.txt, which "
-                                     "the program does not hold";
-    QTest::newRow("name taken twice") << "name taken twice"
-                                      << "row Image99 has the name of an earlier row";
+    for (const auto &[fault, message] : brokenRows)
+        QTest::newRow(fault) << QString::fromLatin1(fault) << QString::fromLatin1(message);
 }
 
 // The helper builds a window with the one broken row: it stops at once with

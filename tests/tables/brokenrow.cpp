@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         const layout::Row rows[] = {
             {.page = "TabSheet99", .name = "Button99", .kind = Kind::Button}};
         build::controls(&client, rows);
-    } else if (fault == "page outside a page control") {
+    } else if (fault == "page outside a notebook") {
         const layout::Row rows[] = {{.name = "TabSheet99", .kind = Kind::TabSheet}};
         build::controls(&client, rows);
     } else if (fault == "missing text") {
