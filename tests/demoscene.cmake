@@ -3,5 +3,8 @@
 # in itself.
 if(TARGET tst_demoscene)
   target_sources(tst_demoscene PRIVATE ${PROJECT_SOURCE_DIR}/sdk/demos/common/demowindow.cpp)
-  target_link_libraries(tst_demoscene PRIVATE voxtra_demoscene)
+  target_link_libraries(tst_demoscene PRIVATE voxtra_demoscene X11::xcb)
 endif()
+# The demos' window under a window manager.
+target_sources(tst_demo_x11 PRIVATE ${PROJECT_SOURCE_DIR}/sdk/demos/common/demowindow.cpp)
+target_link_libraries(tst_demo_x11 PRIVATE voxtra_demoscene X11::xcb)

@@ -5,9 +5,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace scene {
 
@@ -30,8 +35,111 @@ DemoWindow::DemoWindow(const DemoInfo &info, World world, int frames)
     resize(800, 600);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &DemoWindow::step);
-    m_timer.start(frames > 0 ? 0 : 15);
     m_clock.start();
+    if (frames > 0) {
+        // A fixed-step run draws its frames one after the other, seen or not.
+        m_timer.start(0);
+        return;
+    }
+    // The native window exists from here on, so its exposure can be followed
+    // and, under X11, its covering asked for before it is first mapped.
+    winId();
+    m_watched = windowHandle();
+    if (m_watched)
+        m_watched->installEventFilter(this);
+    watchCovering();
+}
+
+DemoWindow::~DemoWindow()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+int DemoWindow::frameInterval() const
+{
+    const QScreen *shownOn = screen();
+    const double rate = shownOn ? shownOn->refreshRate() : 0;
+    // Rounded up, so that no more frames are drawn than the screen shows.
+    return rate >= 1 ? std::max(1, int(std::ceil(1000.0 / rate))) : 17;
+}
+
+void DemoWindow::followVisibility()
+{
+    if (m_frameLimit > 0)
+        return;
+    const bool seen =
+        isVisible() && !isMinimized() && m_watched && m_watched->isExposed() && !m_covered;
+    if (seen && !m_timer.isActive()) {
+        m_fpsSince = m_clock.elapsed();
+        m_fpsFrames = 0;
+        m_timer.start(frameInterval());
+    } else if (!seen && m_timer.isActive()) {
+        m_timer.stop();
+    }
+}
+
+bool DemoWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        followVisibility();
+        break;
+    case QEvent::ScreenChangeInternal:
+        if (m_timer.isActive() && m_frameLimit == 0)
+            m_timer.setInterval(frameInterval());
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool DemoWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window system tells the native window when it can be seen at all:
+    // it is unexposed while minimised or unmapped.
+    if (watched == m_watched && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] { followVisibility(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void DemoWindow::watchCovering()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    // X11 reports a window's visibility only to a client that asks for it;
+    // Qt does not, so the demo adds it to the events Qt asks for. Under a
+    // compositing window manager every window counts as uncovered.
+    xcb_connection_t *connection = x11->connection();
+    const auto window = xcb_window_t(winId());
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool DemoWindow::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *generic = static_cast<const xcb_generic_event_t *>(message);
+    if ((generic->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY)
+        return false;
+    const auto *visibility = static_cast<const xcb_visibility_notify_event_t *>(message);
+    if (visibility->window != xcb_window_t(winId()))
+        return false;
+    m_covered = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+    followVisibility();
+    return false;
 }
 
 void DemoWindow::resizeEvent(QResizeEvent *)
