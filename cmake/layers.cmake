@@ -1,10 +1,12 @@
 # The layer check. The link lines of the folders' libraries declare the order
-# of the layers; the build holds both ways of reaching past them to it:
+# of the layers; the build holds every way of reaching past them to it:
 #  - includes: scripts/check-layers reads every C++ file of a layer folder and
 #    fails on an #include "folder/..." of a folder that is neither its own nor
 #    one under it (layers.txt, written here, says which are under which);
 #  - calls: each library is linked whole, with only what it links, into a
-#    program of its own, so a call into a layer above finds no definition.
+#    program of its own, so a call into a layer above finds no definition;
+#  - links: a link from a layer to one above it makes a loop, which stops
+#    the configuration.
 get_property(voxtra_layers GLOBAL PROPERTY VOXTRA_LAYERS)
 
 # The voxtra libraries target links, directly or through others.
@@ -31,6 +33,12 @@ set(voxtra_layer_lines)
 foreach(layer ${voxtra_layers})
   get_target_property(folder ${layer} VOXTRA_FOLDER)
   voxtra_layers_under(${layer} under)
+  # A link the wrong way closes a loop: the layers no longer have an order.
+  if(layer IN_LIST under)
+    list(JOIN under ", " through)
+    message(FATAL_ERROR "The layers have no order: ${folder} (${layer}) reaches itself "
+      "through its links (${through}). A library links only the layers under it.")
+  endif()
   set(line ${folder})
   foreach(lower ${under})
     get_target_property(lower_folder ${lower} VOXTRA_FOLDER)
