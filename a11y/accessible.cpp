@@ -12,7 +12,12 @@
 #include <QFrame>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace a11y {
@@ -20,6 +25,29 @@ namespace {
 
 // The role setRole() gave a widget.
 constexpr char roleProperty[] = "voxtraAccessibleRole";
+
+// A notebook's stack of pages shows nothing of its own; Qt's "layered pane",
+// unnamed, is read out before every page's text. Its pages are its children
+// in their order, as in Qt's own.
+class PageStack : public QAccessibleWidget {
+public:
+    explicit PageStack(QStackedWidget *stack)
+        : QAccessibleWidget(stack, QAccessible::Pane)
+    {
+    }
+    QStackedWidget *stack() const { return static_cast<QStackedWidget *>(widget()); }
+    int childCount() const override { return stack()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        QWidget *page = stack()->widget(index);
+        return page ? QAccessible::queryAccessibleInterface(page) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        auto *page = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+        return page ? stack()->indexOf(page) : -1;
+    }
+};
 
 // Qt asks with each class name of the object in turn, the most derived first.
 QAccessibleInterface *factory(const QString &, QObject *object)
@@ -31,6 +59,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (auto *bar = qobject_cast<QTabBar *>(widget))
         return new TabStripAccessible(bar);
+    if (auto *stack = qobject_cast<QStackedWidget *>(widget);
+        stack && qobject_cast<QTabWidget *>(stack->parentWidget()))
+        return new PageStack(stack);
     // The panel of a framed text box shows nothing of its own; as a QFrame
     // Qt would call it a frame, which screen readers take for a window.
     if (widget->metaObject() == &QFrame::staticMetaObject && !widget->isWindow())
@@ -60,6 +91,41 @@ QString pictureName(const char *resource)
     return {};
 }
 
+// What each screenshot chooser chooses.
+struct ChooserLabel {
+    const char *chooser;
+    const char *label;
+};
+constexpr ChooserLabel chooserLabels[] = {
+    {"ComboBox1", "Screenshot of a demo"},
+    {"ComboBox2", "Screenshot of Voxtra Quake 3"},
+    {"ComboBox3", "Screenshot of Mirror"},
+};
+
+QString chooserLabel(const char *chooser)
+{
+    for (const ChooserLabel &row : chooserLabels)
+        if (qstrcmp(row.chooser, chooser) == 0)
+            return QString::fromUtf8(row.label);
+    return {};
+}
+
+// On Linux Qt names a chooser by its text and leaves what it is for to a
+// label whose buddy it is. The chooser has none on screen, so it gets one that
+// is never shown. Its edit field, which says "focused" with the chooser,
+// carries the same name.
+void labelChooser(QComboBox *chooser, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Unnamed: it is no control of the page.
+    auto *label = new QLabel(text, chooser->parentWidget());
+    label->setBuddy(chooser);
+    label->hide();
+    if (QLineEdit *field = chooser->lineEdit())
+        field->setAccessibleName(text);
+}
+
 // A screen reader picks an item by selecting it in the chooser's list (Qt
 // offers that through the list's table and its items' toggle action), but
 // Qt 6.4 only highlights it there. While the list is closed no person can
@@ -77,6 +143,45 @@ void letScreenReadersPick(QComboBox *chooser)
                      });
 }
 
+// The chooser that is taking the keyboard focus right now, while Qt hands it
+// its focus event.
+QPointer<QComboBox> enteringChooser;
+QAccessible::UpdateHandler qtUpdateHandler = nullptr;
+
+// Reaching a chooser by Tab, its edit field selects its whole text, and a
+// screen reader reads that selection out before it reads the chooser, which
+// says the same text once more. The selection made on the way in stays
+// unreported; every other event goes on as Qt sends it.
+void passOn(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged && enteringChooser &&
+        event->object() == enteringChooser->lineEdit())
+        return;
+    if (qtUpdateHandler) {
+        qtUpdateHandler(event);
+        return;
+    }
+    // Without a handler of its own Qt hands the event to the accessibility
+    // bus; it does so again while this one stands aside.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOn);
+}
+
+class ChooserEntry : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            enteringChooser = qobject_cast<QComboBox *>(watched);
+            QMetaObject::invokeMethod(
+                this, [] { enteringChooser = nullptr; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void install()
@@ -85,6 +190,7 @@ void install()
     if (!installed) {
         installed = true;
         QAccessible::installFactory(factory);
+        qtUpdateHandler = QAccessible::installUpdateHandler(passOn);
         QApplication::setStyle(new FocusStyle);
     }
     installAtSpiGuard();
@@ -128,8 +234,11 @@ void describeMainWindow(QWidget *window)
                 image->setAccessibleName(pictureName(row.picture));
             break;
         case layout::Kind::Chooser:
-            if (auto *chooser = window->findChild<QComboBox *>(QLatin1String(row.name)))
+            if (auto *chooser = window->findChild<QComboBox *>(QLatin1String(row.name))) {
                 letScreenReadersPick(chooser);
+                labelChooser(chooser, chooserLabel(row.name));
+                chooser->installEventFilter(new ChooserEntry(chooser));
+            }
             break;
         default:
             break;

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -112,11 +114,16 @@ QAccessibleInterface *interfaceAt(const QString &path)
 // A widget whose focus proxy has the keyboard focus reports focus of its
 // own (QWidget::hasFocus() follows the proxy): a text box's viewport, a
 // notebook, a chooser's edit field. Only the control that has the keyboard
-// focus may say so.
+// focus may say so, and the edit field of a chooser that has it: a screen
+// reader reads what an arrow key puts into that field only while the field
+// says it is focused.
 bool focusedThroughProxy(QAccessibleInterface *iface)
 {
     auto *widget = qobject_cast<QWidget *>(iface->object());
-    return widget && widget != QApplication::focusWidget() && iface->state().focused;
+    if (!widget || widget == QApplication::focusWidget() || !iface->state().focused)
+        return false;
+    auto *chooser = qobject_cast<QComboBox *>(widget->parentWidget());
+    return !(chooser && chooser == QApplication::focusWidget() && chooser->lineEdit() == widget);
 }
 
 // The AT-SPI state set of an accessible object, as Qt's adaptor builds it.

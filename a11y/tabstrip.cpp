@@ -2,8 +2,9 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
+#include <QTabWidget>
 
 namespace a11y {
 namespace {
@@ -16,9 +17,19 @@ QString withoutAccessKey(QString text)
     return text;
 }
 
-QList<QToolButton *> scrollArrows(QTabBar *bar)
+// The caption of the page of an outer notebook that a strip lies on, or
+// nothing for a strip of the outermost notebook.
+QString outerPageCaption(const QTabBar *bar)
 {
-    return bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    const QWidget *notebook = bar->parentWidget();
+    for (const QWidget *w = notebook ? notebook->parentWidget() : nullptr; w;
+         w = w->parentWidget()) {
+        auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget());
+        auto *outer = stack ? qobject_cast<const QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (const int index = outer ? outer->indexOf(const_cast<QWidget *>(w)) : -1; index >= 0)
+            return withoutAccessKey(outer->tabText(index));
+    }
+    return {};
 }
 
 class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -77,8 +88,13 @@ public:
             const QString name = m_bar->accessibleTabName(m_index);
             return name.isEmpty() ? withoutAccessKey(m_bar->tabText(m_index)) : name;
         }
-        case QAccessible::Description:
-            return m_bar->tabToolTip(m_index);
+        case QAccessible::Description: {
+            // A screen reader says nothing of where a tab lies when it gets
+            // the focus: a sub-page's tab tells whose sub-page it is.
+            const QString tip = m_bar->tabToolTip(m_index);
+            const QString outer = tip.isEmpty() ? outerPageCaption(m_bar) : QString();
+            return outer.isEmpty() ? tip : QStringLiteral("Sub-page of %1").arg(outer);
+        }
         default:
             return {};
         }
@@ -148,42 +164,34 @@ QTabBar *TabStripAccessible::tabBar() const
     return static_cast<QTabBar *>(widget());
 }
 
+// The strip's children are its tabs alone: a screen reader tells a tab's
+// place ("1 of 10") by counting its siblings. The scroll arrows are for the
+// mouse (Tab skips them, the strip scrolls to its current tab by itself),
+// so they stay out of the tree.
 int TabStripAccessible::childCount() const
 {
-    return tabBar()->count() + int(scrollArrows(tabBar()).size());
+    return tabBar()->count();
 }
 
 QAccessibleInterface *TabStripAccessible::child(int index) const
 {
-    const int tabs = tabBar()->count();
-    if (index < 0)
+    if (index < 0 || index >= tabBar()->count())
         return nullptr;
-    if (index < tabs) {
-        if (const QAccessible::Id id = m_tabs.value(index))
-            return QAccessible::accessibleInterface(id);
-        auto *tab = new PageTab(tabBar(), index);
-        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
-        return tab;
-    }
-    const QList<QToolButton *> arrows = scrollArrows(tabBar());
-    if (index - tabs < arrows.size())
-        return QAccessible::queryAccessibleInterface(arrows[index - tabs]);
-    return nullptr;
+    if (const QAccessible::Id id = m_tabs.value(index))
+        return QAccessible::accessibleInterface(id);
+    auto *tab = new PageTab(tabBar(), index);
+    m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+    return tab;
 }
 
 int TabStripAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child)
+    if (!child || child->role() != QAccessible::PageTab)
         return -1;
-    if (child->role() == QAccessible::PageTab) {
-        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        return -1;
-    }
-    const qsizetype arrow =
-        scrollArrows(tabBar()).indexOf(qobject_cast<QToolButton *>(child->object()));
-    return arrow < 0 ? -1 : tabBar()->count() + int(arrow);
+    for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+        if (QAccessible::accessibleInterface(it.value()) == child)
+            return it.key();
+    return -1;
 }
 
 QAccessibleInterface *TabStripAccessible::focusChild() const

@@ -114,6 +114,13 @@ class Tutorial(unittest.TestCase):
     def wait_focused(self, what, expected):
         wait_for(what, lambda: self.focused() == expected,
                  seen=lambda: [(a.get_role_name(), a.get_name()) for a in self.focused()])
+        # A screen reader reads out what says focused by its name.
+        self.assertTrue(all(a.get_name() for a in expected), what)
+
+    def strip_with(self, tab):
+        """The tab strip that holds a tab of that name."""
+        return next(a for a in walk(self.main) if a.get_role() == Atspi.Role.PAGE_TAB_LIST
+                    and any(c.get_name() == tab for c in children(a)))
 
     def press_tab(self, strip_root, name):
         tab = self.find(strip_root, Atspi.Role.PAGE_TAB, name)
@@ -161,17 +168,15 @@ class Tutorial(unittest.TestCase):
         pictures = [a.get_name() for a in walk(self.main) if a.get_role() == Atspi.Role.IMAGE]
         self.assertEqual(pictures, SIDE_PICTURES)
 
-    def test_only_the_control_with_the_keyboard_focus_is_focused(self):
-        top_strip = next(a for a in children(self.find(self.main, Atspi.Role.LAYERED_PANE, "").get_parent())
-                         if a.get_role() == Atspi.Role.PAGE_TAB_LIST)
+    def test_the_control_with_the_keyboard_focus_says_focused(self):
+        top_strip = self.strip_with("Introduction")
         self.press_tab(top_strip, "Introduction")
         intro = self.find(self.main, Atspi.Role.TEXT, "Introduction")
         intro.grab_focus()
         self.wait_focused("the Introduction text focused", [intro])
 
         self.press_tab(top_strip, "Demos")
-        nested = next(a for a in walk(self.main) if a.get_role() == Atspi.Role.PAGE_TAB_LIST
-                      and self.find(a, Atspi.Role.PAGE_TAB, "Mirror"))
+        nested = self.strip_with("Mirror")
         nested.grab_focus()
         current = self.find(nested, Atspi.Role.PAGE_TAB, "Voxtra Quake 3")
         self.wait_focused("the nested strip's current tab focused", [current])
@@ -179,12 +184,58 @@ class Tutorial(unittest.TestCase):
         mirror = self.find(nested, Atspi.Role.PAGE_TAB, "Mirror")
         self.wait_focused("the new current tab focused", [mirror])
 
-        # An editable chooser: the box, not also its edit field. (Qt offers
-        # no focus action on the box itself; its edit field passes it on.)
+        # An editable chooser and its edit field, both named: a screen reader
+        # reads what the arrow keys put into the field only while the field
+        # says it is focused too. (Qt offers no focus action on the box
+        # itself; its edit field passes it on.)
         chooser = self.find(self.main, Atspi.Role.COMBO_BOX, "See Mirror Imgs")
         field = next(c for c in children(chooser) if c.get_role() == Atspi.Role.TEXT)
         field.grab_focus()
-        self.wait_focused("the chooser focused", [chooser])
+        self.wait_focused("the chooser and its field focused", [chooser, field])
+        self.assertEqual(field.get_name(), "Screenshot of Mirror")
+
+    def test_tab_strips_hold_their_tabs_alone(self):
+        # A screen reader counts a tab's place among its siblings ("1 of
+        # 10"); the scroll arrows are no tabs. A sub-page's tab tells whose
+        # sub-page it is, as nothing else around it is read with it.
+        for first, tabs, description in [
+                ("Introduction", ["Introduction", "Programming Book", "Demos", "Voxtra SKDs",
+                                  "Tools", "Engine APIs", "Getting Started", "Get a License",
+                                  "What You Will Get", "Web Addresses"], ""),
+                ("Voxtra Quake 3", ["Voxtra Quake 3", "Mirror", "Demos into SDKs",
+                                    "Download other Demos"], "Sub-page of Demos"),
+                ("World Builder", ["World Builder", "Terrain Builder", "World Text Editor",
+                                   "World Viewer"], "Sub-page of Tools"),
+                ("The Engine API", None, "Sub-page of Engine APIs")]:
+            strip = self.strip_with(first)
+            found = list(children(strip))
+            self.assertEqual({c.get_role() for c in found}, {Atspi.Role.PAGE_TAB}, first)
+            if tabs:
+                self.assertEqual([c.get_name() for c in found], tabs)
+            self.assertEqual({c.get_description() for c in found}, {description}, first)
+            self.assertEqual([c.get_index_in_parent() for c in found], list(range(len(found))))
+        # The notebooks' page stacks are unnamed panels, which a screen
+        # reader passes over, not "layered panes" it reads out.
+        stacks = [a for a in walk(self.main)
+                  if a.get_role() in (Atspi.Role.LAYERED_PANE, Atspi.Role.PANEL)
+                  and any(c.get_role() == Atspi.Role.PAGE_TAB_LIST
+                          for c in children(a.get_parent()))]
+        self.assertEqual([(a.get_role(), a.get_name()) for a in stacks],
+                         [(Atspi.Role.PANEL, "")] * 4)
+
+    def test_choosers_are_labelled_by_what_they_choose(self):
+        # Qt names an editable chooser by its text and leaves what it is for
+        # to a label; the label is never shown, as the window has none.
+        for prompt, label in [("See Intro Images", "Screenshot of a demo"),
+                              ("See VQ3 Imgs", "Screenshot of Voxtra Quake 3"),
+                              ("See Mirror Imgs", "Screenshot of Mirror")]:
+            chooser = self.find(self.main, Atspi.Role.COMBO_BOX, prompt)
+            self.assertIsNotNone(chooser, prompt)
+            labels = [r.get_target(i) for r in chooser.get_relation_set()
+                      if r.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                      for i in range(r.get_n_targets())]
+            self.assertEqual([t.get_name() for t in labels], [label])
+            self.assertFalse(has(labels[0], Atspi.StateType.SHOWING), label)
 
     def test_focus_events_name_the_current_tab(self):
         # What a screen reader announces follows the focus events: when a tab
@@ -217,20 +268,23 @@ class Tutorial(unittest.TestCase):
         finally:
             listener.deregister("object:state-changed:focused")
 
-    def test_viewer_is_a_frame_whose_picture_names_the_screenshot(self):
+    def test_viewer_is_a_frame_that_says_which_screenshot_it_shows(self):
         self.press_tab(self.main, "Demos")
         self.press_tab(self.main, "Voxtra Quake 3")
         page = self.find(self.main, Atspi.Role.TEXT, "Demos, Voxtra Quake 3").get_parent().get_parent()
         self.request(page, "See VQ3 Imgs", "Quake3_2")
         viewer = wait_for("the viewer", lambda: self.window("Tutorial - Internal Viewer"))
         self.assertEqual(viewer.get_role(), Atspi.Role.FRAME)
+        # Named as the chooser's item, not by its file; the window's
+        # description, which a screen reader reads as the window comes to the
+        # front, says it too.
         picture = [a for a in walk(viewer) if a.get_role() == Atspi.Role.IMAGE]
-        self.assertEqual([p.get_name() for p in picture], ["Quake3_2, bmps\\quake3_2.jpg"])
+        self.assertEqual([p.get_name() for p in picture], ["Quake3_2"])
+        self.assertEqual(viewer.get_description(), "Quake3_2")
 
-        # The file follows the index: the fifth item shows quake3_5.
         self.request(page, "See VQ3 Imgs", "Quake4_5")
-        wait_for("the picture renamed",
-                 lambda: picture[0].get_name() == "Quake4_5, bmps\\quake3_5.jpg")
+        wait_for("the picture renamed", lambda: picture[0].get_name() == "Quake4_5")
+        self.assertEqual(viewer.get_description(), "Quake4_5")
 
     def test_about_is_a_dialog(self):
         self.find(self.main, Atspi.Role.MENU_ITEM, "About").do_action(0)
@@ -238,6 +292,12 @@ class Tutorial(unittest.TestCase):
         self.assertEqual(about.get_role(), Atspi.Role.DIALOG)
         text = [a.get_name() for a in walk(about) if a.get_role() == Atspi.Role.TEXT]
         self.assertEqual(text, ["About"])
+        # The description, read as the dialog opens, is the whole text.
+        self.assertTrue(about.get_description().startswith(
+            "About Voxtra 3D Engine - Copyright (c) "), about.get_description())
+        self.assertTrue(about.get_description().endswith(
+            "Voxtra World Text Editor, Voxtra World Viewer - Copyright (c) Voxtra Software Inc."),
+            about.get_description())
         ok = self.find(about, Atspi.Role.PUSH_BUTTON, "OK")
         self.wait_focused("OK focused", [ok])
         ok.do_action(0)

@@ -31,6 +31,14 @@ TAbout::TAbout(QWidget *parent)
     // only ever shown without one, so OK only hides it.
     connect(OKBtn, &QPushButton::clicked, this, [this] { guarded([this] { OKBtnClick(OKBtn); }); });
     RichEdit1->setAccessibleName(windowTitle()); // a screen reader names the text by its window
+    // A screen reader reads a dialog's description when the dialog comes to
+    // the front, as it reads the labels of a dialog made of labels: the whole
+    // text, line after line, before the OK button that has the focus.
+    QStringList lines;
+    for (const QString &line : RichEdit1->toPlainText().split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    setAccessibleDescription(lines.join(QLatin1Char(' ')));
 }
 
 void TAbout::FormShow(QObject *)

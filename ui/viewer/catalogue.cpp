@@ -15,8 +15,7 @@ QString screenshotName(const ScreenshotTable &table, int selectedIndex)
 {
     if (selectedIndex < 0 || std::size_t(selectedIndex) >= table.items.size())
         return {};
-    return QString::fromLatin1(table.items[std::size_t(selectedIndex)].caption) +
-           QStringLiteral(", ") + screenshotPath(table, selectedIndex);
+    return QString::fromLatin1(table.items[std::size_t(selectedIndex)].caption);
 }
 
 void requestScreenshot(const ScreenshotTable &table, int selectedIndex)
@@ -25,6 +24,11 @@ void requestScreenshot(const ScreenshotTable &table, int selectedIndex)
     if (path == NoScreenshot)
         return;
     Form2->loadimage(path);
-    Form2->Image1->setAccessibleName(screenshotName(table, selectedIndex));
+    // A screen reader reads the window's description when the window comes
+    // to the front: so it hears which screenshot is shown, as a sighted user
+    // sees it.
+    const QString name = screenshotName(table, selectedIndex);
+    Form2->Image1->setAccessibleName(name);
+    Form2->setAccessibleDescription(name);
     TApplication::ShowWindow(Form2);
 }

@@ -22,10 +22,11 @@ inline const QString NoScreenshot = QStringLiteral(" ");
 QString screenshotPath(const ScreenshotTable &table, int selectedIndex);
 
 // What a screen reader calls the viewer's picture of one screenshot: the
-// item's text and its file, "Quake3_1, bmps\quake3_1.jpg"; empty for an
-// index without a row.
+// item's text, "Quake3_1", as the chooser shows it; empty for an index
+// without a row.
 QString screenshotName(const ScreenshotTable &table, int selectedIndex);
 
 // One "See Image" request: look the index up, load the file into Form2, name
-// its picture, then show Form2. Nothing happens when no item is chosen.
+// its picture (and describe the window by it), then show Form2. Nothing happens when no item is
+// chosen.
 void requestScreenshot(const ScreenshotTable &table, int selectedIndex);
