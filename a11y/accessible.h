@@ -19,7 +19,8 @@ void install();
 void setRole(QWidget *widget, QAccessible::Role role);
 
 // Names the page text boxes and side pictures of the tutorial window from
-// its layout rows, and lets a screen reader pick a chooser's item.
+// its layout rows, labels each chooser by what it chooses, and lets a screen
+// reader pick a chooser's item.
 void describeMainWindow(QWidget *window);
 
 } // namespace a11y
