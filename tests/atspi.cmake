@@ -18,3 +18,12 @@ add_test(NAME x11_orca
     /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/tst_orca.py
     $<TARGET_FILE:voxtra-tutorial> ${VOXTRA_SDK_DIR})
 set_tests_properties(x11_orca PROPERTIES TIMEOUT 120 LABELS x11)
+
+# Random and malformed calls to every object the program exports on the
+# accessibility bus, after the calls that Qt's own adaptor could not take.
+add_test(NAME x11_atspiguard
+  COMMAND ${VOXTRA_NEEDS} python3:gi.repository.Gio:python3-gi --
+    ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/with-atspi
+    /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/tst_atspiguard.py
+    $<TARGET_FILE:voxtra-tutorial> ${VOXTRA_SDK_DIR} --calls 20000)
+set_tests_properties(x11_atspiguard PROPERTIES TIMEOUT 300 LABELS x11)
