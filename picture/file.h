@@ -6,9 +6,11 @@
 
 namespace picture {
 
-// The largest picture file the loader reads: no JPEG file whose bitmap fits
-// the decoder's bound (picture::MaxDecodedBytes) comes near it.
-inline constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+// The largest picture file the loader reads. Its bytes count against the
+// decoder's memory bound (picture::MaxDecodedBytes) while it is decoded, and
+// its picture data against the decoder's work bound: a photograph of
+// 8000 x 6000 pixels takes a sixth of it.
+inline constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
 
 // Reads the whole existing file at path (relative to the working directory)
 // for reading only, in one pass. Throws Failure "Cannot open file %s" with the

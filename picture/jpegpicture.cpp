@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstring>
 #include <optional>
@@ -38,18 +39,115 @@ struct ErrorManager {
     int code = 0;
 };
 
-// Every scan of a multi-scan file walks the whole coefficient buffer again,
-// and a file may repeat a scan of a few bytes as often as it likes. No encoder
-// writes more than a few dozen scans (libjpeg's progressive script has 10);
-// beyond this many the decode ends as a bad progression, through the library's
-// own error path, before the work becomes a freeze.
-void limitScans(j_common_ptr cinfo)
+// What the decoder's parts cost at the most, in nanoseconds of the machine
+// they were measured on (libjpeg-turbo 2.1.5 with its SIMD code, the viewer's
+// decoding parameters), each for the data that makes that part slowest:
+// bench/bench_hostile.cpp and the figures in its comments.
+namespace cost {
+// Each block of each scan: the entropy decoder's call and the coefficient
+// controller's bookkeeping, whatever the data (a refinement scan of bit 1
+// alone: 12 ns a block).
+constexpr double BlockOfScan = 15;
+// Each coefficient of a Huffman-coded refinement scan's band, in every block:
+// the walk over the band that appends correction bits, also through the
+// blocks of an end-of-band run (band 1 to 63: 24 ns a block).
+constexpr double HuffmanRefinementCoefficient = 0.4;
+// Each coefficient of an arithmetic-coded band: a first or sequential scan
+// takes up to 32 binary decisions for one, a refinement up to 3; a likely
+// decision takes a small part of a bit, so the data's size bounds nothing
+// (coefficients of 16383: 95 ns each).
+constexpr double ArithmeticCoefficient = 125;
+constexpr double ArithmeticRefinementCoefficient = 12;
+// Each byte of Huffman-coded data from the first scan on: every symbol takes
+// a bit at least, every correction bit one (photographs progressive: 37 ns a
+// byte, sequential: 10).
+constexpr double ProgressiveHuffmanByte = 45;
+constexpr double SequentialHuffmanByte = 25;
+// Each byte of arithmetic-coded data, and of anything the decoder skips.
+constexpr double ArithmeticByte = 5;
+// Each block of a file held whole as coefficients (progressive, or several
+// scans): zeroed and paged in.
+constexpr double BufferedBlock = 60;
+// Each block of output: inverse transform and block smoothing.
+constexpr double OutputBlock = 60;
+// Each output pixel: upsampling and colour conversion, and what follows it.
+constexpr double RgbPixel = 0.6;
+constexpr double CmykPixel = 2;
+constexpr double DitheredGreyPixel = 8;
+constexpr double QuantisedColourPixel = 22;
+} // namespace cost
+
+// The decode's work so far, in libjpeg's progress monitor, which libjpeg calls
+// before each row of input it takes in and each call for output rows.
+struct WorkMeter {
+    jpeg_progress_mgr pub; // first, so that libjpeg's pointer is ours too
+    double work = 0;       // charged and allowed; never beyond the bound
+    int scansCharged = 0;
+};
+
+// The blocks of the current scan: every block of its one component, or every
+// block of its whole MCUs when it interleaves several. Valid from the scan's
+// header on (libjpeg sets its own counts only when the scan starts).
+double blocksOfScan(j_decompress_ptr cinfo)
+{
+    if (cinfo->comps_in_scan == 1) {
+        const jpeg_component_info *component = cinfo->cur_comp_info[0];
+        return double(component->width_in_blocks) * component->height_in_blocks;
+    }
+    const auto perMcu = [](JDIMENSION pixels, int factor) {
+        const JDIMENSION size = JDIMENSION(factor) * DCTSIZE;
+        return double((pixels + size - 1) / size);
+    };
+    double blocksPerMcu = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info *component = cinfo->cur_comp_info[i];
+        blocksPerMcu += double(component->h_samp_factor) * component->v_samp_factor;
+    }
+    return perMcu(cinfo->image_width, cinfo->max_h_samp_factor) *
+           perMcu(cinfo->image_height, cinfo->max_v_samp_factor) * blocksPerMcu;
+}
+
+// What the current scan costs by its header: its blocks, its band and whether
+// it refines, never its data, which is charged by the byte.
+double scanWork(j_decompress_ptr cinfo)
+{
+    const bool refinement = cinfo->progressive_mode && cinfo->Ah != 0;
+    // A sequential scan's decoder takes every coefficient, whatever the header says.
+    const int band = cinfo->progressive_mode ? std::max(0, cinfo->Se - cinfo->Ss + 1) : DCTSIZE2;
+    double perCoefficient = 0;
+    if (cinfo->arith_code)
+        perCoefficient =
+            refinement ? cost::ArithmeticRefinementCoefficient : cost::ArithmeticCoefficient;
+    else if (refinement)
+        perCoefficient = cost::HuffmanRefinementCoefficient;
+    return blocksOfScan(cinfo) * (cost::BlockOfScan + band * perCoefficient);
+}
+
+// Every scan walks the whole picture's blocks again, and a file may repeat a
+// scan of a few bytes as often as it likes. No encoder writes more than a few
+// dozen scans (libjpeg's progressive script has 10). Each scan is charged
+// before its data is taken in; past the scan limit or the work bound the
+// decode ends as a bad progression, through the library's own error path,
+// before the work becomes a freeze.
+void meterWork(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;
     const auto dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto *meter = reinterpret_cast<WorkMeter *>(cinfo->progress);
+    if (meter->scansCharged == 0)
+        return; // not a decode that charges its work (the header parse)
     if (dinfo->input_scan_number > MaxScans)
         ERREXIT4(dinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
+    // libjpeg calls the monitor between any two scans, so only the current
+    // one can be new.
+    if (meter->scansCharged < dinfo->input_scan_number) {
+        const double work = meter->work + scanWork(dinfo);
+        if (work > double(MaxDecodeWork))
+            ERREXIT4(dinfo, JERR_BAD_PROGRESSION, dinfo->Ss, dinfo->Se, dinfo->Ah, dinfo->Al);
+        meter->work = work;
+        meter->scansCharged = dinfo->input_scan_number;
+    }
 }
 
 void leaveLibrary(j_common_ptr cinfo)
@@ -96,14 +194,15 @@ public:
             throw;
         }
         // After the create, which clears everything but the error manager.
-        m_progress.progress_monitor = limitScans;
-        m_cinfo.progress = &m_progress;
+        m_meter.pub.progress_monitor = meterWork;
+        m_cinfo.progress = &m_meter.pub;
     }
     ~Decompressor() { jpeg_destroy_decompress(&m_cinfo); }
     Decompressor(const Decompressor &) = delete;
     Decompressor &operator=(const Decompressor &) = delete;
 
     j_decompress_ptr info() { return &m_cinfo; }
+    WorkMeter &meter() { return m_meter; }
 
     // Nothing in this frame may have a destructor: longjmp skips them.
     void run(Step step, void *context = nullptr)
@@ -116,7 +215,7 @@ public:
 private:
     jpeg_decompress_struct m_cinfo;
     ErrorManager m_errors;
-    jpeg_progress_mgr m_progress{};
+    WorkMeter m_meter{};
 };
 
 // A memory source over the bytes, then the markers up to the first scan.
@@ -131,6 +230,39 @@ void readHeaderStep(j_decompress_ptr cinfo, void *context)
 void calcOutputDimensionsStep(j_decompress_ptr cinfo, void *)
 {
     jpeg_calc_output_dimensions(cinfo);
+}
+
+// What the picture costs before any of it is decoded: its output, the
+// coefficients of a file held whole, every byte from the first scan on (all
+// the decoder can take in), and the first scan, whose header the header parse
+// has read. The output follows the decoding parameters, already set.
+void chargePictureStep(j_decompress_ptr cinfo, void *context)
+{
+    auto *meter = static_cast<WorkMeter *>(context);
+    double blocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        blocks +=
+            double(cinfo->comp_info[c].width_in_blocks) * cinfo->comp_info[c].height_in_blocks;
+    double perPixel = cost::RgbPixel;
+    if (cinfo->quantize_colors)
+        perPixel = cinfo->two_pass_quantize && cinfo->out_color_components > 1
+                       ? cost::QuantisedColourPixel
+                       : cost::DitheredGreyPixel;
+    else if (cinfo->out_color_space == JCS_CMYK)
+        perPixel = cost::CmykPixel;
+    const double pixels = double(cinfo->output_width) * cinfo->output_height;
+    double work = blocks * cost::OutputBlock + pixels * perPixel;
+    if (jpeg_has_multiple_scans(cinfo))
+        work += blocks * cost::BufferedBlock;
+    const double perByte = cinfo->arith_code         ? cost::ArithmeticByte
+                           : cinfo->progressive_mode ? cost::ProgressiveHuffmanByte
+                                                     : cost::SequentialHuffmanByte;
+    work += double(cinfo->src->bytes_in_buffer) * perByte;
+    work += scanWork(cinfo);
+    if (work > double(MaxDecodeWork))
+        ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+    meter->work = work;
+    meter->scansCharged = 1;
 }
 
 void startStep(j_decompress_ptr cinfo, void *)
@@ -203,7 +335,6 @@ Output setDecodingParameters(j_decompress_ptr cinfo)
     cinfo->dct_method = JDCT_FLOAT;
     cinfo->do_fancy_upsampling = TRUE;
     cinfo->do_block_smoothing = TRUE;
-    cinfo->mem->max_memory_to_use = long(MaxDecodedBytes);
 
     Output output;
     if (cinfo->num_components == 1) {
@@ -233,13 +364,31 @@ Output setDecodingParameters(j_decompress_ptr cinfo)
     return output;
 }
 
-// Whether the whole bitmap of the picture would pass the allocation bound.
-bool withinBound(j_decompress_ptr cinfo, QImage::Format format)
+// The bytes of an image of this size and format as QImage lays it out.
+qint64 imageBytes(qint64 width, qint64 height, QImage::Format format)
 {
     const qint64 bytesPerPixel = format == QImage::Format_Indexed8 ? 1 : 4;
-    const qint64 bytesPerLine =
-        (qint64(cinfo->output_width) * bytesPerPixel + 3) / 4 * 4; // QImage rows are 32-bit aligned
-    return bytesPerLine * qint64(cinfo->output_height) <= MaxDecodedBytes;
+    return (width * bytesPerPixel + 3) / 4 * 4 * height; // rows are 32-bit aligned
+}
+
+// Gives libjpeg's whole-picture buffers what the memory bound leaves beside
+// the file and the image the decode fills; false when nothing is left.
+bool shareMemory(j_decompress_ptr cinfo, qint64 fileBytes, qint64 imageBytes)
+{
+    const qint64 left = MaxDecodedBytes - fileBytes - imageBytes;
+    if (left <= 0)
+        return false;
+    cinfo->mem->max_memory_to_use = long(left);
+    return true;
+}
+
+// After a failed decode: libjpeg stops before the first output row (headers,
+// tables, memory, the decoder's bounds) or after the last (markers after the
+// picture data), so an image whose rows did not all come is not drawn.
+void keepOnlyWhole(QImage &image, int rows, int pictureRows)
+{
+    if (rows < pictureRows)
+        image = QImage();
 }
 
 } // namespace
@@ -260,32 +409,35 @@ JpegPicture::JpegPicture(QByteArray bytes)
 
 void JpegPicture::draw(QPainter &painter, const QRect &target)
 {
-    // A picture held at the size of its view is drawn pixel for pixel while
-    // the view keeps that size; at any other it is decoded again.
     if (!m_view.isNull()) {
+        // A picture held at the size of its view is drawn pixel for pixel while
+        // the view keeps that size. At any other it is decoded again, unless
+        // its decode failed: that picture is decoded once, and its view is
+        // stretched.
         const std::optional<QSize> device = deviceSizeOf(painter, target);
-        if (device && *device == m_view.size()) {
+        if (m_failed || (device && *device == m_view.size())) {
             drawNearest(painter, target, m_view, QRectF(m_view.rect()));
             return;
         }
         m_view = QImage();
-        if (decodeIntoView(painter, target))
-            return;
-        decode();
+    } else if (m_decodeTried) {
         drawDecoded(painter, target);
         return;
     }
+    // One decode, into the view or of the whole bitmap, also when it fails:
+    // what it decoded before the failure is drawn, then the failure is thrown.
+    m_decodeTried = true;
     std::exception_ptr failure;
-    if (!m_decodeTried) {
-        m_decodeTried = true;
-        if (decodeIntoView(painter, target))
-            return;
-        try {
+    try {
+        if (!decodeIntoView(painter, target))
             decode();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    } catch (...) {
+        failure = std::current_exception();
+        m_failed = true;
     }
+    // The bytes are decoded again only to make a view of another size.
+    if (m_view.isNull() || m_failed)
+        m_bytes = QByteArray();
     drawDecoded(painter, target);
     if (failure)
         std::rethrow_exception(failure);
@@ -295,56 +447,58 @@ void JpegPicture::decode()
 {
     Decompressor decompressor;
     const j_decompress_ptr cinfo = decompressor.info();
-    // jpeg_mem_src reports an empty buffer itself, so an empty file fails here.
-    decompressor.run(readHeaderStep, &m_bytes);
-
-    const Output output = setDecodingParameters(cinfo);
-    const QImage::Format format = output.format;
-    const bool cmyk = output.cmyk;
-    decompressor.run(calcOutputDimensionsStep);
-
-    const qint64 width = cinfo->output_width;
-    const qint64 height = cinfo->output_height;
-    if (!withinBound(cinfo, format))
-        throwOutOfMemory();
-    m_bitmap = QImage(int(width), int(height), format);
-    if (m_bitmap.isNull())
-        throwOutOfMemory();
-    std::vector<unsigned char> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
-
-    decompressor.run(startStep);
-    if (format == QImage::Format_Indexed8) {
-        QList<QRgb> palette(cinfo->actual_number_of_colors);
-        const bool grey = cinfo->out_color_components == 1;
-        for (int i = 0; i < cinfo->actual_number_of_colors; ++i) {
-            const int r = cinfo->colormap[0][i];
-            palette[i] =
-                grey ? qRgb(r, r, r) : qRgb(r, cinfo->colormap[1][i], cinfo->colormap[2][i]);
-        }
-        m_bitmap.setColorTable(palette);
-    }
-
-    ScanlineTarget target{m_bitmap.bits(), m_bitmap.bytesPerLine(),
-                          cmyk ? cmykRow.data() : nullptr};
+    m_rows = 0;
     try {
+        // jpeg_mem_src reports an empty buffer itself, so an empty file fails here.
+        decompressor.run(readHeaderStep, &m_bytes);
+
+        const Output output = setDecodingParameters(cinfo);
+        const QImage::Format format = output.format;
+        const bool cmyk = output.cmyk;
+        decompressor.run(calcOutputDimensionsStep);
+
+        const qint64 width = cinfo->output_width;
+        const qint64 height = cinfo->output_height;
+        if (!shareMemory(cinfo, m_bytes.size(), imageBytes(width, height, format)))
+            throwOutOfMemory();
+        decompressor.run(chargePictureStep, &decompressor.meter());
+        m_bitmap = QImage(int(width), int(height), format);
+        if (m_bitmap.isNull())
+            throwOutOfMemory();
+        std::vector<unsigned char> cmykRow(cmyk ? std::size_t(width) * 4 : 0);
+
+        decompressor.run(startStep);
+        if (format == QImage::Format_Indexed8) {
+            QList<QRgb> palette(cinfo->actual_number_of_colors);
+            const bool grey = cinfo->out_color_components == 1;
+            for (int i = 0; i < cinfo->actual_number_of_colors; ++i) {
+                const int r = cinfo->colormap[0][i];
+                palette[i] =
+                    grey ? qRgb(r, r, r) : qRgb(r, cinfo->colormap[1][i], cinfo->colormap[2][i]);
+            }
+            m_bitmap.setColorTable(palette);
+        }
+
+        ScanlineTarget target{m_bitmap.bits(), m_bitmap.bytesPerLine(),
+                              cmyk ? cmykRow.data() : nullptr};
         decompressor.run(readScanlinesStep, &target);
         m_rows = int(cinfo->output_scanline);
         decompressor.run(finishStep);
     } catch (...) {
-        m_rows = int(cinfo->output_scanline);
+        m_work = qint64(decompressor.meter().work);
+        m_rows = m_bitmap.isNull() ? 0 : int(cinfo->output_scanline);
+        keepOnlyWhole(m_bitmap, m_rows, m_bitmap.height());
         throw;
     }
+    m_work = qint64(decompressor.meter().work);
 }
 
 void JpegPicture::drawDecoded(QPainter &painter, const QRect &target) const
 {
-    if (m_rows <= 0 || m_bitmap.isNull())
+    const QImage &image = m_view.isNull() ? m_bitmap : m_view;
+    if (m_rows <= 0 || image.isNull())
         return;
-    const int height = m_bitmap.height();
-    // Rows not decoded stay undrawn; the decoded ones keep their place.
-    const QRectF part(target.x(), target.y(), target.width(),
-                      qreal(target.height()) * m_rows / height);
-    drawNearest(painter, part, m_bitmap, QRectF(0, 0, m_bitmap.width(), m_rows));
+    drawNearest(painter, target, image, QRectF(image.rect()));
 }
 
 void drawNearest(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
@@ -363,7 +517,6 @@ struct ViewTarget {
     QImage *view;
     std::vector<quint32> *row;      // one picture row: RGB32, or CMYK
     std::vector<quint32> *gathered; // for CMYK: the row's pixels that the view takes
-    bool complete = false;
 };
 
 void readViewRowsStep(j_decompress_ptr cinfo, void *context)
@@ -411,7 +564,6 @@ void readViewRowsStep(j_decompress_ptr cinfo, void *context)
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
             return;
     }
-    target->complete = true;
 }
 
 } // namespace
@@ -426,42 +578,58 @@ bool JpegPicture::decodeIntoView(QPainter &painter, const QRect &target)
     const std::optional<QSize> device = deviceSizeOf(painter, target);
     if (!device || device->height() >= m_size.height())
         return false;
+
+    Decompressor decompressor;
+    const j_decompress_ptr cinfo = decompressor.info();
+    QImage view;
+    m_rows = 0;
     try {
-        Decompressor decompressor;
-        const j_decompress_ptr cinfo = decompressor.info();
         decompressor.run(readHeaderStep, &m_bytes);
         const Output output = setDecodingParameters(cinfo);
         if (output.format != QImage::Format_RGB32)
             return false;
         decompressor.run(calcOutputDimensionsStep);
-        // The same bound as the whole bitmap's, so that a picture too big for
-        // it fails the same way.
-        if (!withinBound(cinfo, output.format))
-            return false;
         const QSize size(int(cinfo->output_width), int(cinfo->output_height));
         const std::optional<NearestMap> map = nearestMap(painter, target, size);
         if (!map)
             return false;
-        QImage view(map->device, QImage::Format_RGB32);
+        // From here on this is the picture's one decode.
+        if (!shareMemory(cinfo, m_bytes.size(),
+                         imageBytes(map->device.width(), map->device.height(), output.format)))
+            throwOutOfMemory();
+        decompressor.run(chargePictureStep, &decompressor.meter());
+        view = QImage(map->device, QImage::Format_RGB32);
         if (view.isNull())
-            return false;
+            throwOutOfMemory();
         std::vector<quint32> row(std::size_t(size.width()));
         std::vector<quint32> gathered(output.cmyk ? map->columns.size() : 0);
         ViewTarget rows{&*map, &view, &row, output.cmyk ? &gathered : nullptr};
         decompressor.run(startStep);
         decompressor.run(readViewRowsStep, &rows);
-        if (!rows.complete)
-            return false;
+        m_rows = int(cinfo->output_scanline);
+        // Too few rows read ends here as in the whole decode.
         decompressor.run(finishStep);
-        m_view = std::move(view);
     } catch (...) {
-        // Whatever went wrong happens again in the whole decode, which then
-        // shows and reports it as it always has.
-        return false;
+        m_work = qint64(decompressor.meter().work);
+        m_bitmap = QImage();
+        m_rows = view.isNull() ? 0 : int(cinfo->output_scanline);
+        keepOnlyWhole(view, m_rows, m_size.height());
+        m_view = std::move(view);
+        throw;
     }
+    m_work = qint64(decompressor.meter().work);
+    // What follows the end-of-image marker is never read: a view of another
+    // size is decoded without it. (A file without one ends in libjpeg's own
+    // marker, outside the bytes.)
+    const auto start = reinterpret_cast<std::uintptr_t>(m_bytes.constData());
+    const auto end = reinterpret_cast<std::uintptr_t>(cinfo->src->next_input_byte);
+    if (end > start && end < start + std::uintptr_t(m_bytes.size())) {
+        m_bytes.truncate(qsizetype(end - start));
+        m_bytes.squeeze();
+    }
+    m_view = std::move(view);
     m_bitmap = QImage();
     m_rows = m_size.height();
-    drawNearest(painter, target, m_view, QRectF(m_view.rect()));
     return true;
 }
 

@@ -9,15 +9,29 @@
 
 namespace picture {
 
-// The largest decoded bitmap the program allocates, in bytes; a header that
-// asks for more ends in "Out of memory" before anything is allocated. The same
-// figure caps libjpeg's own whole-image buffers. Qt's image readers use the
-// same default limit.
-inline constexpr qint64 MaxDecodedBytes = qint64(256) * 1024 * 1024;
+// The most memory one decode holds, in bytes: the file's bytes, libjpeg's
+// whole-picture buffers (a progressive file's coefficients, the two-pass
+// quantiser's samples) and the decoded bitmap or view image together. A
+// bitmap that does not fit beside the file ends in "Out of memory" before
+// anything is allocated; libjpeg's buffers get what is left, and a file that
+// needs more ends in "JPEG error #%d" with libjpeg's code for it
+// (JERR_NO_BACKING_STORE). With the program itself and the previous picture,
+// which is held until the next one has loaded, the process stays under 300 MiB.
+inline constexpr qint64 MaxDecodedBytes = qint64(192) * 1024 * 1024;
+
+// The most work one decode may take, in units of about a nanosecond of the
+// machine the decoder's costs were measured on (libjpeg-turbo's SIMD build):
+// what the picture's output, its compressed data and each of its scans cost
+// at the most. The output, the data and the first scan are charged before
+// anything is decoded, each later scan before its data is taken in, so that
+// no file keeps the viewer busy for much more than this. Past it the decode
+// ends in "JPEG error #%d", with libjpeg's code for too big a picture
+// (JERR_IMAGE_TOO_BIG) when it is past before decoding, and for a bad
+// progression (JERR_BAD_PROGRESSION) when a later scan takes it there.
+inline constexpr qint64 MaxDecodeWork = 800'000'000;
 
 // The most scans a file may have before its decode ends in "JPEG error #%d"
-// with libjpeg's code for a bad progression (JERR_BAD_PROGRESSION). A repeated
-// scan costs a pass over every block, about 10 ms at 8000 x 8000.
+// with libjpeg's code for a bad progression (JERR_BAD_PROGRESSION).
 inline constexpr int MaxScans = 100;
 
 class JpegPicture final : public Picture {
@@ -42,14 +56,25 @@ public:
     // nearest-pixel stretch takes, exactly what drawing the whole bitmap
     // would show. This is that image, or null.
     const QImage &viewImage() const { return m_view; }
-    // How many rows of the bitmap were decoded before the end or a failure.
+    // How many rows of the picture were decoded before the end or a failure.
     int decodedRows() const { return m_rows; }
+    // The work the last decode was allowed, in the units of MaxDecodeWork: at
+    // most that bound; what a refused charge would have added is not in it.
+    qint64 decodeWork() const { return m_work; }
+    // The compressed bytes, held only while a draw may have to decode them:
+    // until the first decode, and after it only for a picture held at its
+    // view's size, whose view at another size is decoded from them again
+    // (then without what follows the end-of-image marker). Empty once the
+    // whole bitmap is decoded, and once a decode has failed.
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
+    // Decodes the whole bitmap. Throws the decode's failure, with the rows
+    // decoded before it in the bitmap.
     void decode();
-    // Decodes into m_view and draws it; false, with nothing drawn, when the
-    // picture, the painter or the data calls for the whole bitmap instead.
+    // Decodes into m_view; false, with nothing decoded, when the picture or
+    // the painter calls for the whole bitmap instead. Throws the decode's
+    // failure, with the view's rows decoded before it in m_view.
     bool decodeIntoView(QPainter &painter, const QRect &target);
     void drawDecoded(QPainter &painter, const QRect &target) const;
 
@@ -58,9 +83,11 @@ private:
     bool m_grey = false;
     bool m_progressive = false;
     bool m_decodeTried = false;
+    bool m_failed = false;
     QImage m_bitmap;
     QImage m_view;
     int m_rows = 0;
+    qint64 m_work = 0;
 };
 
 // Draws source (all of it, or its top rows) stretched into target, each

@@ -55,16 +55,20 @@ QHash<QString, Outcome> expectedOutcomes()
         {QStringLiteral("corpus/cut-in-progressive-scans.jpg"), drawn},
         // Cut after the frame header: the end comes before any scan.
         {QStringLiteral("corpus/cut-in-header.jpg"), both(jpegError(JERR_SOF_NO_SOS))},
-        {QStringLiteral("corpus/oversized.jpg"), both(QStringLiteral("Out of memory"))},
+        // Deep, it goes into the view, and its output alone is beyond the
+        // work bound; at 8 bits its whole bitmap is beyond the memory bound.
+        {QStringLiteral("corpus/oversized.jpg"),
+         {jpegError(JERR_IMAGE_TOO_BIG), QStringLiteral("Out of memory")}},
         {QStringLiteral("corpus/not-a-picture.jpg"), both(jpegError(JERR_NO_SOI))},
         // One scan repeated past the scan limit: the decode ends there.
         {QStringLiteral("corpus/many-scans.jpg"), both(jpegError(JERR_BAD_PROGRESSION))},
-        // A colour frame whose 24-bit bitmap takes exactly the decoder's bound,
-        // which the fuzzer once took for an allocation beyond it. Deep, the
-        // bitmap is made and the scan's bad table stops the decode; at 8 bits
-        // the quantiser's whole-picture buffer does not fit beside the bitmap.
+        // A colour frame of 8192 x 8192, whose 24-bit bitmap took exactly the
+        // decoder's first memory bound, which the fuzzer once took for an
+        // allocation beyond it. Deep, it goes into the view and its
+        // coefficients do not fit in the memory the bound leaves; at 8 bits
+        // its quantised output alone is beyond the work bound.
         {QStringLiteral("regressions/bitmap-at-the-bound.jpg"),
-         {jpegError(JERR_BAD_HUFF_TABLE), jpegError(JERR_NO_BACKING_STORE)}},
+         {jpegError(JERR_NO_BACKING_STORE), jpegError(JERR_IMAGE_TOO_BIG)}},
         // A 2000 x 2000 grey progressive file with one scan beyond the limit,
         // a repeated scan of end-of-band runs; with thousands of copies such a
         // file kept the decoder busy for minutes.

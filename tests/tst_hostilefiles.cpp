@@ -1,6 +1,7 @@
 // Files under a screenshot's name that would freeze the program or exhaust its
-// memory: each "See Image" request ends in its error box at once, and the next
-// request works as usual.
+// memory: each "See Image" request ends in its error box at once, or shows its
+// picture within the decoder's work and memory bounds, and the next request
+// works as usual.
 #include "core/application.h"
 #include "picture/file.h"
 #include "picture/jpegpicture.h"
@@ -29,6 +30,7 @@
 #include <sys/stat.h>
 
 using fixture::control;
+using fixture::JpegColour;
 
 namespace {
 
@@ -36,7 +38,7 @@ namespace {
 // takes a small part of it, also under the sanitizers.
 constexpr int FreezeMs = 20000;
 
-enum class Kind { Bytes, Fifo, Link, Folder, Sparse };
+enum class Kind { Bytes, Fifo, Link, Folder, Sparse, Holed };
 
 } // namespace
 
@@ -74,7 +76,7 @@ void tst_hostilefiles::endsInItsBox_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("bytes"); // the content, or the link's target
-    QTest::addColumn<qint64>("size");      // of a sparse file
+    QTest::addColumn<qint64>("size");      // of a sparse file, or of the hole in a holed one
     QTest::addColumn<bool>("shown");       // whether the viewer opens before the box
     QTest::addColumn<QString>("box");
 
@@ -93,6 +95,60 @@ void tst_hostilefiles::endsInItsBox_data()
     QTest::newRow("one scan beyond the limit")
         << int(Kind::Bytes) << fixture::scanBomb(QSize(64, 64), picture::MaxScans - 4) << qint64(0)
         << true << tooManyScans;
+
+    // Refinement scans walk every coefficient of every block: files of a few
+    // bytes a scan that kept the viewer busy for seconds. Past the memory
+    // bound they end before any work; within it, the work bound ends them
+    // after a few of their scans.
+    const QString tooBig = QStringLiteral("JPEG error #%1.").arg(JERR_IMAGE_TOO_BIG);
+    const QString noMemory = QStringLiteral("JPEG error #%1.").arg(JERR_NO_BACKING_STORE);
+    const QString outOfMemory = QStringLiteral("Out of memory.");
+    const QSize hugeGrey(11520, 11296);
+    const QByteArray greyBomb = fixture::refinementBomb(hugeGrey, 100);
+    QTest::newRow("grey progressive 11520 x 11296, 1 DC and 99 refinement scans")
+        << int(Kind::Bytes) << greyBomb << qint64(0) << true << tooBig;
+    QTest::newRow("the same, arithmetic-coded")
+        << int(Kind::Bytes) << fixture::refinementBomb(hugeGrey, 100, JpegColour::Grey, true)
+        << qint64(0) << true << tooBig;
+    QTest::newRow("the same with 255 MiB of padding")
+        << int(Kind::Holed) << greyBomb << qint64(255) * 1024 * 1024 << false << outOfMemory;
+    QTest::newRow("colour progressive 8192 x 8192, 100 scans")
+        << int(Kind::Bytes) << fixture::refinementBomb(QSize(8192, 8192), 100, JpegColour::Rgb)
+        << qint64(0) << true << noMemory;
+    QTest::newRow("grey baseline 16384 x 16384 without scan data")
+        << int(Kind::Bytes)
+        << fixture::withoutScanData(
+               fixture::withFrameSize(fixture::encodeJpeg(QImage(8, 8, QImage::Format_Grayscale8),
+                                                          {.colour = JpegColour::Grey}),
+                                      16384, 16384))
+        << qint64(0) << true << outOfMemory;
+    QTest::newRow("grey progressive 8000 x 6000, 1 DC and 99 refinement scans")
+        << int(Kind::Bytes) << fixture::refinementBomb(QSize(8000, 6000), 100) << qint64(0) << true
+        << tooManyScans;
+    QTest::newRow("the same, arithmetic-coded")
+        << int(Kind::Bytes)
+        << fixture::refinementBomb(QSize(8000, 6000), 100, JpegColour::Grey, true) << qint64(0)
+        << true << tooManyScans;
+    QTest::newRow("colour progressive 6000 x 6000, 100 scans")
+        << int(Kind::Bytes) << fixture::refinementBomb(QSize(6000, 6000), 100, JpegColour::Rgb)
+        << qint64(0) << true << tooManyScans;
+    // Arithmetic-coded coefficients of 16383 cost some 30 decisions each,
+    // almost nothing in data: charged before any is decoded.
+    QTest::newRow("arithmetic-coded 4096 x 4096, every coefficient 16383")
+        << int(Kind::Bytes) << fixture::denseCoefficients(QSize(4096, 4096), 16383, true)
+        << qint64(0) << true << tooBig;
+    QTest::newRow("the same at 2048 x 2048: decoded")
+        << int(Kind::Bytes) << fixture::denseCoefficients(QSize(2048, 2048), 16383, true)
+        << qint64(0) << true << QString();
+    // Big photographs within both bounds, as cjpeg writes them (quality 75,
+    // 4:2:0) and with jpegtran's progressive script.
+    const QImage photo = fixture::scenePattern(8000, 6000);
+    QTest::newRow("photograph 8000 x 6000: decoded")
+        << int(Kind::Bytes) << fixture::encodeJpeg(photo, {.quality = 75}) << qint64(0) << true
+        << QString();
+    QTest::newRow("the same, progressive: decoded")
+        << int(Kind::Bytes) << fixture::encodeJpeg(photo, {.progressive = true, .quality = 75})
+        << qint64(0) << true << QString();
 
     // A FIFO would block the open until a writer comes; devices never end.
     QTest::newRow("FIFO") << int(Kind::Fifo) << QByteArray() << qint64(0) << false << cannotOpen;
@@ -148,6 +204,9 @@ void tst_hostilefiles::endsInItsBox()
         QVERIFY(file.resize(size));
         break;
     }
+    case Kind::Holed:
+        QVERIFY(fixture::writeFileWithHole(name, bytes, size));
+        break;
     }
     QVERIFY(fixture::writeFile(QStringLiteral("bmps/quake3_3.jpg"),
                                fixture::encodeJpeg(fixture::blockPattern(64, 48, 16))));
@@ -165,6 +224,9 @@ void tst_hostilefiles::endsInItsBox()
         auto *jpeg = dynamic_cast<picture::JpegPicture *>(Form2->Image1->picture().get());
         QVERIFY(jpeg && jpeg->isDecoded());
         QCOMPARE(jpeg->decodedRows() == jpeg->size().height(), box.isEmpty());
+        // What the decode did, by its own measure, stayed within the bound.
+        QVERIFY2(jpeg->decodeWork() <= picture::MaxDecodeWork,
+                 qPrintable(QString::number(jpeg->decodeWork())));
     }
     QTRY_COMPARE(boxes.texts(), box.isEmpty() ? QStringList() : QStringList{box});
     qInfo("request to error box: %lld ms", timer.elapsed());

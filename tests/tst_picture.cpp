@@ -534,8 +534,10 @@ void tst_picture::drawFailures_data()
     QTest::newRow("empty file") << QByteArray() << QSize() << jpegError(JERR_INPUT_EMPTY);
     const QByteArray huge = fixture::withFrameSize(tiny, 65500, 65500);
     QVERIFY(huge.size() < 1000);
+    // Drawn into fewer rows than it has, it needs no bitmap, but its output
+    // alone is beyond the decoder's work bound.
     QTest::newRow("65500 x 65500 header in a small file")
-        << huge << QSize(65500, 65500) << "Out of memory";
+        << huge << QSize(65500, 65500) << jpegError(JERR_IMAGE_TOO_BIG);
     // Just over the bound even as 8 bits a pixel (grey).
     const QByteArray greyTiny =
         fixture::encodeJpeg(fixture::blockPattern(8, 8, 8), {.colour = JpegColour::Grey});

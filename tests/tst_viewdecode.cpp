@@ -179,6 +179,8 @@ void tst_viewdecode::paintsAsTheWholeBitmap()
         QCOMPARE(jpeg.viewImage().isNull(), !moreRowsThanTheView);
         QCOMPARE(jpeg.bitmap().isNull(), moreRowsThanTheView);
         QCOMPARE(jpeg.decodedRows(), jpeg.size().height());
+        // The bytes stay only for a view, which another size decodes again.
+        QCOMPARE(jpeg.bytes().isEmpty(), !moreRowsThanTheView);
         const QImage before = paintAt(*whole, ratio, format);
         QCOMPARE(firstDifference(drawn, before), QString());
         // A repaint of the same size draws what the first drew.
@@ -195,9 +197,11 @@ void tst_viewdecode::otherSizeDecodesAgain()
 {
     const QByteArray bytes = encoded(QSize(2999, 2251), {});
     const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes);
-    JpegPicture jpeg(bytes);
+    // What follows the end of the picture is never read, and not kept.
+    JpegPicture jpeg(bytes + QByteArray(1 << 20, 'x'));
     paintAt(jpeg, 1, QImage::Format_RGB32);
     QCOMPARE(jpeg.viewImage().size(), QSize(700, 500));
+    QCOMPARE(jpeg.bytes(), bytes);
     for (const qreal ratio : {2.0, 1.5, 1.0}) {
         const QImage drawn = paintAt(jpeg, ratio, QImage::Format_RGB32);
         QCOMPARE(jpeg.viewImage().size(), (QSizeF(Area.size()) * ratio).toSize());
@@ -213,6 +217,7 @@ void tst_viewdecode::otherSizeDecodesAgain()
     }
     QVERIFY(jpeg.viewImage().isNull());
     QCOMPARE(jpeg.bitmap().size(), jpeg.size());
+    QVERIFY(jpeg.bytes().isEmpty());
     QCOMPARE(firstDifference(own, whole->bitmap()), QString());
     QCOMPARE(firstDifference(paintAt(jpeg, 1.5, QImage::Format_RGB32),
                              paintAt(*whole, 1.5, QImage::Format_RGB32)),
@@ -253,7 +258,10 @@ void tst_viewdecode::failurePartWayIsDrawnAsBefore()
     QString failure;
     const QImage drawn = paintAt(jpeg, ratio, QImage::Format_RGB32, &failure);
     QCOMPARE(failure, wholeFailure);
-    QVERIFY(jpeg.viewImage().isNull());
+    // Decoded once, into the view: no whole bitmap after it, and nothing
+    // kept to decode again.
+    QVERIFY(jpeg.bitmap().isNull());
+    QVERIFY(jpeg.bytes().isEmpty());
     QCOMPARE(jpeg.decodedRows(), whole->decodedRows());
     QCOMPARE(firstDifference(drawn, paintAt(*whole, ratio, QImage::Format_RGB32)), QString());
     // Decoded once: the next paint reports nothing.

@@ -385,7 +385,8 @@ void tst_viewer::files_data()
     QTest::newRow("65500 x 65500 header")
         << "quake3_5.jpg"
         << fixture::withFrameSize(fixture::encodeJpeg(solid(QSize(8, 8), Qt::red)), 65500, 65500)
-        << "bmps\\quake3_5.jpg" << true << "Out of memory." << int(Check::Background);
+        << "bmps\\quake3_5.jpg" << true << QStringLiteral("JPEG error #%1.").arg(JERR_IMAGE_TOO_BIG)
+        << int(Check::Background);
 }
 
 void tst_viewer::files()

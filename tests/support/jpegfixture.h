@@ -15,6 +15,7 @@ struct JpegOptions {
     bool progressive = false;
     bool arithmetic = false;
     int restartRows = 0; // a restart marker every this many MCU rows; 0 for none
+    int restartMcus = 0; // a restart marker every this many MCUs; 0 for none
     int quality = 90;
     bool fullChroma = false; // 4:4:4 instead of libjpeg's 4:2:0
     // The first component's sampling factors over the others' 1 x 1 (2 x 1 is
@@ -49,6 +50,32 @@ qsizetype scanDataOffset(const QByteArray &jpeg);
 // picture is in colour (libjpeg's colour script has ten scans).
 QByteArray scanBomb(QSize size, int copies, JpegColour colour = JpegColour::Grey);
 
+// A progressive picture of one flat mid-grey, size pixels, written directly
+// (no encoder buffers a whole picture's coefficients), with Huffman or
+// arithmetic coding: one DC scan of every component, then scans - 1 copies of
+// a refinement scan of the first component's AC band 1 to 63 (successive
+// approximation 1 to 0). A refinement scan walks every coefficient of every
+// block whatever its data, so a few bytes a scan cost a full pass. Grey, or
+// colour (Rgb) as YCbCr 4:2:0.
+QByteArray refinementBomb(QSize size, int scans, JpegColour colour = JpegColour::Grey,
+                          bool arithmetic = false);
+
+// A grey picture written from its coefficients: every AC coefficient of every
+// block is value, every DC one 0, quantised by 1. With arithmetic coding and
+// a large value each coefficient costs the decoder some 30 binary decisions,
+// most of them in a small part of a bit: the slowest data there is for its
+// size. Huffman coding takes values up to 1023.
+QByteArray denseCoefficients(QSize size, int value, bool arithmetic, bool progressive = false);
+
+// The file with everything after its first scan header taken away but the
+// end-of-image marker: the decoder finds no picture data at all.
+QByteArray withoutScanData(const QByteArray &jpeg);
+
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// Writes bytes with a hole of zeros holeBytes long after the first scan's data,
+// which the decoder skips on its way to the next marker; the hole takes no
+// memory and, where the file system allows, no disk.
+bool writeFileWithHole(const QString &path, const QByteArray &bytes, qint64 holeBytes);
 
 } // namespace fixture
