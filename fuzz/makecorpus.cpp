@@ -48,8 +48,14 @@ int main(int argc, char *argv[])
         {"grey.jpg", jpeg({.colour = JpegColour::Grey})},
         {"grey-progressive.jpg", jpeg({.colour = JpegColour::Grey, .progressive = true})},
         {"restart.jpg", jpeg({.restartRows = 1})},
+        // A restart marker every two MCUs: the progressive and arithmetic
+        // decoders' own restart handling, DC and AC scans alike.
+        {"progressive-restart.jpg", jpeg({.progressive = true, .restartMcus = 2})},
         {"arithmetic.jpg", jpeg({.arithmetic = true})},
+        {"arithmetic-restart.jpg", jpeg({.arithmetic = true, .restartMcus = 2})},
         {"arithmetic-progressive.jpg", jpeg({.progressive = true, .arithmetic = true})},
+        {"arithmetic-progressive-restart.jpg",
+         jpeg({.progressive = true, .arithmetic = true, .restartMcus = 2})},
         {"cmyk.jpg", jpeg({.colour = JpegColour::Cmyk})},
         {"ycck.jpg", jpeg({.colour = JpegColour::Ycck})},
         {"cut-in-scan.jpg", baseline.left(scanStart + (baseline.size() - scanStart) / 2)},
@@ -60,6 +66,15 @@ int main(int argc, char *argv[])
         {"not-a-picture.jpg", QByteArrayLiteral("This is not a picture.\n")},
         // One scan repeated beyond the decoder's scan limit.
         {"many-scans.jpg", fixture::scanBomb(QSize(48, 32), 200)},
+        // What the decoder's work bound counts: refinement scans up to the
+        // scan limit, Huffman and arithmetic, in grey and in colour, and
+        // arithmetic-coded coefficients that take the most decisions.
+        {"refinement-scans.jpg", fixture::refinementBomb(QSize(48, 32), 100)},
+        {"refinement-scans-arithmetic.jpg",
+         fixture::refinementBomb(QSize(48, 32), 100, JpegColour::Grey, true)},
+        {"refinement-scans-colour.jpg",
+         fixture::refinementBomb(QSize(48, 32), 20, JpegColour::Rgb)},
+        {"dense-arithmetic.jpg", fixture::denseCoefficients(QSize(32, 16), 16383, true)},
     };
     for (const auto &[name, bytes] : seeds) {
         if (bytes.isEmpty() || !fixture::writeFile(folder.filePath(QLatin1String(name)), bytes)) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,25 +26,13 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// Pictures larger than this are loaded (the header parse) but not drawn: the
-// decoder's loops only run longer for them. In this build, where libjpeg runs
-// its C code without SIMD, the slowest draws at this size take 60 ms; at
-// 8000 x 8000 they would take 15 s.
-// VOXTRA_FUZZ_DRAW_ALL=1 draws every picture, for replaying single files.
-constexpr qint64 MaxDrawnPixels = 512 * 512;
+// Pictures larger than this are loaded (the header parse) but not drawn.
+// Below it the decoder's work and memory bounds are what keep each input
+// short, as they do in the program. VOXTRA_FUZZ_DRAW_ALL=1 draws every
+// picture, for replaying single files.
+constexpr qint64 MaxDrawnPixels = qint64(4096) * 4096;
 qint64 g_maxDrawnPixels = MaxDrawnPixels;
 
-// The flags every run starts with; flags given on the command line come after
-// them and win. A process that grows beyond the bitmap and libjpeg's own
-// arrays (each at most the bound) plus AddressSanitizer's quarantine of freed
-// memory and the program itself is a finding. An input that takes 5 s, a
-// hundred times the slowest picture drawn, is a finding too: the decoder is
-// stuck in work out of proportion to the picture (a scan bomb without the scan
-// limit).
-std::vector<std::string> g_defaults{
-    "-rss_limit_mb=" + std::to_string(4 * picture::MaxDecodedBytes / MiB),
-    "-timeout=5",
-};
 // The decode-only target leaves the 8-bit colour path to the other: its
 // two-pass quantiser takes ten times the rest of the decode of a small picture.
 #ifdef VOXTRA_FUZZ_DECODE_ONLY
@@ -51,6 +40,26 @@ constexpr int Depths[] = {24};
 #else
 constexpr int Depths[] = {24, 8};
 #endif
+
+// The slowest a decode within the work bound can be in this build: the bound
+// counts nanoseconds of the program's own build, and here, without libjpeg's
+// SIMD code and with the sanitizers and the coverage, the same work takes up
+// to ten times as long (a refinement-scan file of 4096 x 4096 held to the
+// bound: 5.6 s, against 0.6 s in the program).
+constexpr double SlowdownOfThisBuild = 10;
+// An input that takes longer than its decodes may, with a margin of half of
+// it, is a finding: the decoder is stuck in work its bound does not count.
+const int g_timeoutSeconds =
+    int(double(picture::MaxDecodeWork) / 1e9 * SlowdownOfThisBuild * std::size(Depths) * 1.5) + 1;
+
+// The flags every run starts with; flags given on the command line come after
+// them and win. A process that grows beyond the decoder's memory bound plus
+// AddressSanitizer's quarantine of freed memory and the program itself is a
+// finding.
+std::vector<std::string> g_defaults{
+    "-rss_limit_mb=" + std::to_string(4 * picture::MaxDecodedBytes / MiB),
+    "-timeout=" + std::to_string(g_timeoutSeconds),
+};
 
 std::vector<char *> g_argv;
 bool g_inTarget = false; // the fuzzer's own allocations are not checked

@@ -20,9 +20,7 @@ inline constexpr int PaintHeight = 500;
 // pixel; grey files take their own path at any depth). The start-up kinds are
 // registered on the first call. Throws what the loader and the draw throw:
 // Failure for a file the program refuses, with the user's message. A picture
-// whose header claims more than maxPixels is loaded but not drawn: the fuzzer
-// spends its time on many small inputs rather than on a few big ones, whose
-// cost is the same loops run longer.
+// whose header claims more than maxPixels is loaded but not drawn.
 void loadAndPaint(const QString &path, const QByteArray &bytes, int screenDepth,
                   qint64 maxPixels = std::numeric_limits<qint64>::max());
 

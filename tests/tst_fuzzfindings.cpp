@@ -46,8 +46,11 @@ QHash<QString, Outcome> expectedOutcomes()
         {QStringLiteral("corpus/grey.jpg"), drawn},
         {QStringLiteral("corpus/grey-progressive.jpg"), drawn},
         {QStringLiteral("corpus/restart.jpg"), drawn},
+        {QStringLiteral("corpus/progressive-restart.jpg"), drawn},
         {QStringLiteral("corpus/arithmetic.jpg"), drawn},
+        {QStringLiteral("corpus/arithmetic-restart.jpg"), drawn},
         {QStringLiteral("corpus/arithmetic-progressive.jpg"), drawn},
+        {QStringLiteral("corpus/arithmetic-progressive-restart.jpg"), drawn},
         {QStringLiteral("corpus/cmyk.jpg"), drawn},
         {QStringLiteral("corpus/ycck.jpg"), drawn},
         // Cut inside the scan data: warnings only, the rest comes out grey.
@@ -62,6 +65,11 @@ QHash<QString, Outcome> expectedOutcomes()
         {QStringLiteral("corpus/not-a-picture.jpg"), both(jpegError(JERR_NO_SOI))},
         // One scan repeated past the scan limit: the decode ends there.
         {QStringLiteral("corpus/many-scans.jpg"), both(jpegError(JERR_BAD_PROGRESSION))},
+        // Small enough for the work bound: drawn.
+        {QStringLiteral("corpus/refinement-scans.jpg"), drawn},
+        {QStringLiteral("corpus/refinement-scans-arithmetic.jpg"), drawn},
+        {QStringLiteral("corpus/refinement-scans-colour.jpg"), drawn},
+        {QStringLiteral("corpus/dense-arithmetic.jpg"), drawn},
         // A colour frame of 8192 x 8192, whose 24-bit bitmap took exactly the
         // decoder's first memory bound, which the fuzzer once took for an
         // allocation beyond it. Deep, it goes into the view and its
