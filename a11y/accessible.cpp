@@ -143,26 +143,28 @@ void letScreenReadersPick(QComboBox *chooser)
                      });
 }
 
-// The chooser that is taking the keyboard focus right now, while Qt hands it
-// its focus event.
-QPointer<QComboBox> enteringChooser;
-QAccessible::UpdateHandler qtUpdateHandler = nullptr;
-
 // Reaching a chooser by Tab, its edit field selects its whole text, and a
 // screen reader reads that selection out before it reads the chooser, which
-// says the same text once more. The selection made on the way in stays
-// unreported; every other event goes on as Qt sends it.
+// says the same text once more. While a chooser takes the focus (from its
+// focus-in event until the event loop runs again) the accessibility events
+// go through passOn(), which leaves that selection unreported and hands every
+// other event on as Qt sends it. (Qt updates a table on a change of its model
+// before it calls a handler, and again when the event is handed on; no
+// chooser's list changes while a chooser takes the focus.)
+QPointer<QComboBox> enteringChooser;
+bool passing = false;
+QAccessible::UpdateHandler handlerBefore = nullptr;
+
 void passOn(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::TextSelectionChanged && enteringChooser &&
         event->object() == enteringChooser->lineEdit())
         return;
-    if (qtUpdateHandler) {
-        qtUpdateHandler(event);
+    if (handlerBefore) {
+        handlerBefore(event);
         return;
     }
-    // Without a handler of its own Qt hands the event to the accessibility
-    // bus; it does so again while this one stands aside.
+    // Without a handler Qt hands the event to the accessibility bus itself.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(passOn);
@@ -175,8 +177,18 @@ public:
     {
         if (event->type() == QEvent::FocusIn) {
             enteringChooser = qobject_cast<QComboBox *>(watched);
-            QMetaObject::invokeMethod(
-                this, [] { enteringChooser = nullptr; }, Qt::QueuedConnection);
+            if (!passing) {
+                passing = true;
+                handlerBefore = QAccessible::installUpdateHandler(passOn);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [] {
+                        QAccessible::installUpdateHandler(handlerBefore);
+                        passing = false;
+                        enteringChooser = nullptr;
+                    },
+                    Qt::QueuedConnection);
+            }
         }
         return false;
     }
@@ -190,7 +202,6 @@ void install()
     if (!installed) {
         installed = true;
         QAccessible::installFactory(factory);
-        qtUpdateHandler = QAccessible::installUpdateHandler(passOn);
         QApplication::setStyle(new FocusStyle);
     }
     installAtSpiGuard();
