@@ -114,9 +114,18 @@ def said_in_order(utterances, words):
     return True
 
 
-def wait_for(what, condition, seen, timeout=DEADLINE):
+class SpeechServerEnded(Exception):
+    """speech-dispatcher ended under Orca. Debian's 0.11.4 server now and
+    then dies of a race of its own (a NULL speaking module in its speak
+    queue, about once in a few hundred of these tours); it talks to Orca
+    alone, so nothing of the program can cause that."""
+
+
+def wait_for(what, condition, seen, timeout=DEADLINE, speech_server=None):
     end = time.monotonic() + timeout
     while not condition():
+        if speech_server and speech_server.poll() is not None:
+            raise SpeechServerEnded("status %d" % speech_server.returncode)
         if time.monotonic() > end:
             raise AssertionError("timed out waiting for %s; heard %r" % (what, seen()))
         time.sleep(0.02)
@@ -145,7 +154,7 @@ class Desktop:
                         XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(home, ".cache"),
                         GSETTINGS_BACKEND="memory", SPEECHD_ADDRESS="unix_socket:" + socket)
-        self.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
+        self.speech_server = self.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
                     "--communication-method", "unix_socket", "--socket-path", socket,
                     "--pid-file", os.path.join(tmp, "speechd.pid"), "--log-dir", tmp])
         wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket), lambda: [])
@@ -172,20 +181,22 @@ class Desktop:
                     process.wait()
 
 
-def main():
-    program, sdk = os.path.abspath(sys.argv[1]), sys.argv[2]
-
-    tmp = tempfile.mkdtemp(prefix="voxtra-orca-")
+def tour(program, sdk, tmp):
+    """The tour over a fresh desktop in tmp; raises AssertionError on the
+    first step where Orca says what it should not, or not what it should."""
     desktop = Desktop(tmp)
     speech = desktop.speech
-    failed = None
-    try:
-        def heard_since(mark):
-            speech.read()
-            return speech.heard[mark:]
 
-        wait_for("Orca to start", lambda: heard_since(0) or desktop.orca.poll() is not None,
-                 lambda: heard_since(0), timeout=60)
+    def heard_since(mark):
+        speech.read()
+        return speech.heard[mark:]
+
+    def wait(what, condition, seen, **kwargs):
+        wait_for(what, condition, seen, speech_server=desktop.speech_server, **kwargs)
+
+    try:
+        wait("Orca to start", lambda: heard_since(0) or desktop.orca.poll() is not None,
+             lambda: heard_since(0), timeout=60)
         if desktop.orca.poll() is not None:
             raise AssertionError("Orca ended at start with status %d" % desktop.orca.returncode)
 
@@ -199,23 +210,21 @@ def main():
             mark = len(heard_since(0))
             started = time.monotonic()
             act(keys)
-            wait_for('"%s": %s' % (what, " ... ".join(words)),
-                     lambda: said_in_order(heard_since(mark), words)
-                     or tutorial.poll() is not None,
-                     lambda: heard_since(mark))
+            wait('"%s": %s' % (what, " ... ".join(words)),
+                 lambda: said_in_order(heard_since(mark), words) or tutorial.poll() is not None,
+                 lambda: heard_since(mark))
             if tutorial.poll() is not None:
                 raise AssertionError("the program ended at %r with status %d"
                                      % (what, tutorial.returncode))
             said = heard_since(mark)
             for word in unwanted:
-                text = " | ".join(said)
-                if word in text:
+                if word in " | ".join(said):
                     raise AssertionError('"%s": %r said; heard %r' % (what, word, said))
             print("ok %5.2f s  %-40s %s" % (time.monotonic() - started, what, " | ".join(said)))
 
         # Orca stays attached to the end: the program ends cleanly.
         choose_from_menu("Exit")
-        wait_for("the program to end", lambda: tutorial.poll() is not None, lambda: [])
+        wait("the program to end", lambda: tutorial.poll() is not None, lambda: [])
         if tutorial.returncode != 0:
             raise AssertionError("the program ended with status %d" % tutorial.returncode)
 
@@ -225,17 +234,34 @@ def main():
                 raise AssertionError("%r said; heard %r" % (word, everything))
         if not speech.sent_to_speech_dispatcher:
             raise AssertionError("Orca spoke nothing through speech-dispatcher")
-    except AssertionError as e:
-        failed = e
+    except AssertionError:
+        # An utterance cut short by the server's end may come first.
+        if desktop.speech_server.poll() is not None:
+            raise SpeechServerEnded("status %d" % desktop.speech_server.returncode)
+        raise
     finally:
         desktop.stop()
-    if failed:
-        print("FAIL:", failed)
-        print("Orca's log and the helpers' output are in", tmp)
-        return 1
-    shutil.rmtree(tmp, ignore_errors=True)
-    print("PASS")
-    return 0
+
+
+def main():
+    program, sdk = os.path.abspath(sys.argv[1]), sys.argv[2]
+    for attempt in (1, 2):
+        tmp = tempfile.mkdtemp(prefix="voxtra-orca-")
+        try:
+            tour(program, sdk, tmp)
+        except SpeechServerEnded as e:
+            print("speech-dispatcher ended under Orca (%s); its logs are in %s" % (e, tmp))
+            if attempt == 1:
+                print("the tour once more, on a fresh desktop")
+                continue
+            return 1
+        except AssertionError as e:
+            print("FAIL:", e)
+            print("Orca's log and the helpers' output are in", tmp)
+            return 1
+        shutil.rmtree(tmp, ignore_errors=True)
+        print("PASS")
+        return 0
 
 
 def act(keys):
