@@ -36,7 +36,9 @@ install(DIRECTORY ${VOXTRA_SDK_DIR}/ DESTINATION ${VOXTRA_INSTALL_SDK}
   PATTERN quake_step4 EXCLUDE
   PATTERN mirrorv EXCLUDE)
 
-# The entry names the installed paths, which are only known at install time
+# The desktop's own files (the entry, the metadata, the icons) go where the
+# desktop looks for them, under the data root; the SDK goes into the data
+# folder. The entry names the installed paths, which are only known at install time
 # (cmake --install --prefix may differ from CMAKE_INSTALL_PREFIX), and is
 # written straight into its place, so that two installs at once each get
 # their own. The manifest lists it as installed, without DESTDIR.
@@ -44,7 +46,7 @@ install(CODE "
   set(VOXTRA_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/voxtra-tutorial\")
   set(VOXTRA_SDK_ROOT \"\${CMAKE_INSTALL_PREFIX}/${VOXTRA_INSTALL_SDK}\")
   set(VOXTRA_ENTRY_IN \"${voxtra_packaging}/voxtra-tutorial.desktop.in\")
-  set(entry \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/voxtra-tutorial.desktop\")
+  set(entry \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/voxtra-tutorial.desktop\")
   set(VOXTRA_ENTRY_OUT \"\$ENV{DESTDIR}\${entry}\")
   message(STATUS \"Installing: \${VOXTRA_ENTRY_OUT}\")
   include(\"${voxtra_packaging}/desktop-entry.cmake\")
@@ -55,16 +57,16 @@ install(CODE "
 configure_file(${voxtra_packaging}/voxtra-tutorial.metainfo.xml.in
   ${voxtra_generated}/example.voxtra.tutorial.metainfo.xml @ONLY)
 install(FILES ${voxtra_generated}/example.voxtra.tutorial.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # The icon as drawn (SVG), and the pictures drawn from it at each size
 # (scripts/icons), one for each size of the desktop's icon theme.
 set(VOXTRA_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 install(FILES ${PROJECT_SOURCE_DIR}/content/icons/voxtra-tutorial.svg
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 foreach(size ${VOXTRA_ICON_SIZES})
   install(FILES ${PROJECT_SOURCE_DIR}/content/icons/${size}x${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
     RENAME voxtra-tutorial.png)
 endforeach()
 
