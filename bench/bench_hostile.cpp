@@ -1,7 +1,9 @@
 // What a "See Image" request costs for files made to hurt and for big real
 // pictures: time from the click to the picture or the error box, the longest
-// time the window leaves an event unanswered, and the process's peak memory.
-// Each file runs in a fresh process of its own, so that each peak is its own.
+// time the window leaves an event unanswered, the process's peak memory, and
+// the work the decoder allowed itself by its own measure (picture::
+// MaxDecodeWork), which the times should stay under. Each file runs in a
+// fresh process of its own, so that each peak is its own.
 // Usage: voxtra-bench-hostile [--targets-only]   (prints one row a file)
 //        voxtra-bench-hostile --one FILE          (one request, one result line)
 #include "core/application.h"
@@ -217,6 +219,10 @@ int runAll(const QString &program, bool targetsOnly)
         fixture::refinementBomb(QSize(6000, 6000), 100, JpegColour::Rgb));
     add(QStringLiteral("the same, arithmetic-coded"),
         fixture::refinementBomb(QSize(6000, 6000), 100, JpegColour::Rgb, true));
+    // One scan past the scan limit: once decoded into the view and then,
+    // before the decoder decoded a failing file once, again whole.
+    add(QStringLiteral("colour 6000x6000 4:2:0 progressive, 101 scans"),
+        fixture::refinementBomb(QSize(6000, 6000), 101, JpegColour::Rgb));
     add(QStringLiteral("grey 2048x2048 arithmetic, every coefficient 16383"),
         fixture::denseCoefficients(QSize(2048, 2048), 16383, true));
     add(QStringLiteral("the same, progressive"),

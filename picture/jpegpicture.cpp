@@ -41,36 +41,40 @@ struct ErrorManager {
 
 // What the decoder's parts cost at the most, in nanoseconds of the machine
 // they were measured on (libjpeg-turbo 2.1.5 with its SIMD code, the viewer's
-// decoding parameters), each for the data that makes that part slowest:
-// bench/bench_hostile.cpp and the figures in its comments.
+// decoding parameters, a machine shared with other work), each for the data
+// that makes that part slowest, with a fifth or more to spare.
+// bench/bench_hostile.cpp shows what files of every kind take beside what they
+// are charged.
 namespace cost {
 // Each block of each scan: the entropy decoder's call and the coefficient
 // controller's bookkeeping, whatever the data (a refinement scan of bit 1
-// alone: 12 ns a block).
+// alone: 10 to 12.5 ns a block).
 constexpr double BlockOfScan = 15;
 // Each coefficient of a Huffman-coded refinement scan's band, in every block:
 // the walk over the band that appends correction bits, also through the
-// blocks of an end-of-band run (band 1 to 63: 24 ns a block).
+// blocks of an end-of-band run (band 1 to 63: 24 to 32 ns a block).
 constexpr double HuffmanRefinementCoefficient = 0.4;
 // Each coefficient of an arithmetic-coded band: a first or sequential scan
 // takes up to 32 binary decisions for one, a refinement up to 3; a likely
 // decision takes a small part of a bit, so the data's size bounds nothing
-// (coefficients of 16383: 95 ns each).
+// (coefficients of 16383: 95 to 108 ns each).
 constexpr double ArithmeticCoefficient = 125;
 constexpr double ArithmeticRefinementCoefficient = 12;
 // Each byte of Huffman-coded data from the first scan on: every symbol takes
-// a bit at least, every correction bit one (photographs progressive: 37 ns a
-// byte, sequential: 10).
+// a bit at least, every correction bit one (photographs: 37 ns a byte
+// progressive, 10 sequential; every coefficient 1: 15).
 constexpr double ProgressiveHuffmanByte = 45;
 constexpr double SequentialHuffmanByte = 25;
 // Each byte of arithmetic-coded data, and of anything the decoder skips.
 constexpr double ArithmeticByte = 5;
 // Each block of a file held whole as coefficients (progressive, or several
-// scans): zeroed and paged in.
+// scans): zeroed and paged in (up to 42 ns).
 constexpr double BufferedBlock = 60;
-// Each block of output: inverse transform and block smoothing.
+// Each block of output, its inverse transform and block smoothing, and each
+// output pixel, its upsampling and colour conversion and what follows them
+// (without picture data, progressive: 4:2:0 1.7 ns a pixel, 4:4:4 2.9, CMYK
+// 4.1; dithered grey 7.3; two-pass quantised colour 16 to 18.6).
 constexpr double OutputBlock = 60;
-// Each output pixel: upsampling and colour conversion, and what follows it.
 constexpr double RgbPixel = 0.6;
 constexpr double CmykPixel = 2;
 constexpr double DitheredGreyPixel = 8;
