@@ -42,7 +42,9 @@ public:
 
     QSize size() const override { return m_size; }
     // The first draw decodes, exactly once, also when decoding fails; every
-    // draw then shows the decoded rows.
+    // draw then shows the decoded picture. libjpeg fails before the first row
+    // or after the last, and a picture whose rows did not all come is not
+    // drawn.
     void draw(QPainter &painter, const QRect &target) override;
 
     bool isGrey() const { return m_grey; }
@@ -69,12 +71,12 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    // Decodes the whole bitmap. Throws the decode's failure, with the rows
-    // decoded before it in the bitmap.
+    // Decodes the whole bitmap. Throws the decode's failure; the bitmap stays
+    // when all its rows came before it.
     void decode();
     // Decodes into m_view; false, with nothing decoded, when the picture or
     // the painter calls for the whole bitmap instead. Throws the decode's
-    // failure, with the view's rows decoded before it in m_view.
+    // failure; m_view holds the view when all its rows came before it.
     bool decodeIntoView(QPainter &painter, const QRect &target);
     void drawDecoded(QPainter &painter, const QRect &target) const;
 
