@@ -313,6 +313,7 @@ class Program:
         self.count = 0
         self.errors = 0
         self.slowest = (0.0, None)
+        self.late = 0  # answers after 100 ms
         self.outcomes = collections.Counter()
         self.name = self.wait_for_window()
         self.faces, self.sizes, self.names, self.roles, self.parents = {}, {}, {}, {}, {}
@@ -447,6 +448,8 @@ class Program:
         took = time.monotonic() - start
         if took > self.slowest[0]:
             self.slowest = (took, self.recent[-1])
+        if took > 0.1:
+            self.late += 1
         if self.process.poll() is not None:
             self.fail("the program ended with %s" % self.process.returncode)
 
@@ -587,6 +590,10 @@ KNOWN = [
      "iiu", (2**31 - 1, 0, 1), "InvalidArgs"),
     ("EditableText.CutText on a read-only page", "page text", "EditableText", "CutText", "ii",
      (0, 5), "Failed"),
+    ("EditableText.DeleteText back past its start on an object without text", "list item",
+     "EditableText", "DeleteText", "ii", (0, -2**31), "UnknownInterface"),
+    ("EditableText.CutText back past its start on a chooser's field", "chooser field",
+     "EditableText", "CutText", "ii", (0, -2**31), "InvalidArgs"),
     ("EditableText.SetTextContents of a chooser's field", "chooser field", "EditableText",
      "SetTextContents", "s", ("Quake",), "ok"),
     ("EditableText.InsertText with a length far past its text", "chooser field",
@@ -751,8 +758,9 @@ def main():
         print("The program's last output:", *lines[-150:], sep="\n", flush=True)
         return 1
     print("%d random calls sent in %.1f s, %d calls in all; %d answered with an error, "
-          "none unanswered; slowest answer %.1f ms (%s); the program held %d MiB at the end"
-          % (sent, took, program.count, program.errors, program.slowest[0] * 1000,
+          "none unanswered; %d answered after more than 100 ms, the slowest after %.1f ms (%s); "
+          "the program held %d MiB at the end"
+          % (sent, took, program.count, program.errors, program.late, program.slowest[0] * 1000,
              " ".join(str(x) for x in program.slowest[1][1:]), rss // 1024), flush=True)
     if options.outcomes:
         for key, n in sorted(program.outcomes.items(), key=str):
