@@ -183,8 +183,7 @@ void BM_Ratio(benchmark::State &state)
     state.SetLabel(f.name);
 }
 
-// Repaints after the first: the second makes the scaled copy, every later
-// one copies it.
+// Repaints after the first, each a plain copy of the view the picture holds.
 void BM_ViewerRepaint(benchmark::State &state)
 {
     const Fixture &f = fixtures[state.range(0)];

@@ -299,19 +299,22 @@ void tst_viewdecode::quantisedPathsKeepTheWholeBitmap()
 
 void tst_viewdecode::imageControlShowsTheSame()
 {
-    // Through the image control: its first paint draws straight, the second
-    // makes its scaled copy.
+    // Through the image control: every paint draws the view the picture
+    // holds, the whole bitmap's control its own scaled copy from the second
+    // paint on; after a resize the picture is decoded to the new size.
     const QByteArray bytes = encoded(QSize(2999, 2251), {.progressive = true});
     std::shared_ptr<JpegPicture> whole = decodedWhole(bytes);
     auto jpeg = std::make_shared<JpegPicture>(bytes);
     TImage before, after;
-    for (TImage *image : {&before, &after})
-        image->resize(Area.size());
     before.setPicture(whole);
     after.setPicture(jpeg);
-    for (int paint = 0; paint < 2; ++paint) {
-        QCOMPARE(firstDifference(after.grab().toImage(), before.grab().toImage()), QString());
-        QVERIFY(!jpeg->viewImage().isNull());
+    for (const QSize size : {Area.size(), QSize(640, 480)}) {
+        for (TImage *image : {&before, &after})
+            image->resize(size);
+        for (int paint = 0; paint < 3; ++paint) {
+            QCOMPARE(firstDifference(after.grab().toImage(), before.grab().toImage()), QString());
+            QCOMPARE(jpeg->viewImage().size(), size);
+        }
     }
 }
 

@@ -2,8 +2,21 @@
 
 #include "a11y/accessible.h"
 #include "core/application.h"
+#include "picture/jpegpicture.h"
 
 #include <QPainter>
+
+namespace {
+
+// A JPEG picture decoded straight to its view's size draws it as a plain
+// copy; a scaled copy of it would only double the memory.
+bool heldAt(const picture::Picture &picture, QSize deviceSize)
+{
+    const auto *jpeg = dynamic_cast<const picture::JpegPicture *>(&picture);
+    return jpeg && !jpeg->viewImage().isNull() && jpeg->viewImage().size() == deviceSize;
+}
+
+} // namespace
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
@@ -35,8 +48,9 @@ void TImage::paintEvent(QPaintEvent *)
     }
     std::exception_ptr failure;
     try {
-        if (!m_paintedOnce) {
+        if (!m_paintedOnce || heldAt(*m_picture, deviceSize)) {
             m_paintedOnce = true;
+            m_scaled = QPixmap();
             m_picture->draw(painter, rect());
         } else {
             // Stretched in device pixels, so that on a high-DPI screen each

@@ -23,9 +23,10 @@ protected:
 private:
     std::shared_ptr<picture::Picture> m_picture;
     // The first paint of a picture draws it straight onto the screen, which
-    // is all a picture shown once costs. Later paints (uncovering, moving,
-    // restoring) copy this scaled copy, made at the screen's pixel ratio on
-    // the second paint, however big the picture is.
+    // is all a picture shown once costs. A picture held at the control's
+    // device size is drawn straight on every paint; for any other, later
+    // paints (uncovering, moving, restoring) copy this scaled copy, made at
+    // the screen's pixel ratio on the second paint, however big the picture.
     bool m_paintedOnce = false;
     QPixmap m_scaled;
 };
