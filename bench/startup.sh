@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start-up and memory of the tutorial against a bare QMainWindow, offscreen and
-# under Xvfb with openbox. Usage: bench/startup.sh [BUILD_DIR] [ROUNDS]
+# under Xvfb with openbox, each with a session bus as on a desktop (without
+# one, Qt starts a D-Bus helper on every start, which slows the bare window
+# most). Usage: bench/startup.sh [BUILD_DIR] [ROUNDS]
 # BUILD_DIR defaults to build-tests; its benchmarks must be built.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +19,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 status=0
-QT_QPA_PLATFORM=offscreen "$driver" "$rounds" || status=1
+QT_QPA_PLATFORM=offscreen "$here/with-session-bus" "$driver" "$rounds" || status=1
 echo
-QT_QPA_PLATFORM=xcb "$here/../tests/x11/with-x11" "$driver" "$rounds" || status=1
+QT_QPA_PLATFORM=xcb "$here/with-session-bus" "$here/../tests/x11/with-x11" "$driver" "$rounds" ||
+  status=1
 exit $status

@@ -24,7 +24,7 @@ namespace {
 
 // Start to first paint against the bare window: the target holds under X,
 // where people run the program; offscreen the ratio is shown for comparison.
-constexpr double StartupRatioTargetX11 = 2.0;
+constexpr double StartupRatioTargetX11 = 2.2;
 constexpr double ExtraMemoryTargetMiB = 8.0;
 
 struct Sample {

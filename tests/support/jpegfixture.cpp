@@ -188,6 +188,21 @@ QImage scenePattern(int width, int height)
     return image;
 }
 
+QImage screenshotPattern(int width, int height)
+{
+    QImage image = scenePattern(width, height);
+    const QImage blocks = blockPattern(width, height, 96);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *over = reinterpret_cast<const QRgb *>(blocks.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if ((x / 96 + y / 96) % 3 == 0)
+                line[x] = over[x];
+        }
+    }
+    return image;
+}
+
 QByteArray withFrameSize(QByteArray jpeg, int width, int height)
 {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {

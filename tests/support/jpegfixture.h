@@ -36,6 +36,9 @@ QRgb blockColour(int n);
 
 // A picture of smooth gradients and noise, as a screenshot might be.
 QImage scenePattern(int width, int height);
+// The benchmarks' screenshot: that shading with blocks of solid colour over
+// a third of it, so that the file has edges as well as noise.
+QImage screenshotPattern(int width, int height);
 
 // Changes the width and height in the frame header of a JPEG file.
 QByteArray withFrameSize(QByteArray jpeg, int width, int height);
