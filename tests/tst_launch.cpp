@@ -334,7 +334,7 @@ void tst_launch::cleanup()
     QFile::remove(m_reports + QStringLiteral("/linger"));
     for (const Report &report : reports())
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(report.pid), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses().isEmpty(), Timeout);
     // A test that expects a box waits for it and clears it; none may come unasked.
     const QStringList unasked = m_boxes->texts();
     m_boxes.reset();
@@ -472,7 +472,7 @@ Report tst_launch::onlyReport()
 void tst_launch::expectNothingStarted()
 {
     const QByteArray ours = "LAUNCH_REPORT_DIR=" + QFile::encodeName(m_reports);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture::processesWith(ours), QList<qint64>(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::processesWith(ours).isEmpty(), Timeout);
     QCOMPARE(reports().size(), 0);
     QVERIFY(!pwned());
 }
@@ -1109,8 +1109,7 @@ void tst_launch::earlyEnd()
         QCOMPARE(ends.first().exitStatus, qMax(status, 0));
         QCOMPARE(ends.first().signal, status < 0 ? SIGTERM : 0);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(),
-                                  Timeout); // the watch has ended
+        QTRY_VERIFY_WITH_TIMEOUT(childProcesses().isEmpty(), Timeout); // the watch has ended
         QCOMPARE(ends.size(), 0);
     }
 }
@@ -1134,7 +1133,7 @@ void tst_launch::noZombies()
 
     const qint64 pid = onlyReport().pid;
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(true), QList<qint64>(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(childProcesses(true).isEmpty(), Timeout);
 }
 
 void tst_launch::outlivesTheTutorial()
@@ -1262,7 +1261,7 @@ void tst_launch::setUpFailures()
     // The request returned once every process of the start was gone (the
     // starting process is reaped before it returns), so there is nothing to
     // wait for.
-    QCOMPARE(childProcesses(), QList<qint64>());
+    QVERIFY(childProcesses().isEmpty());
     QCOMPARE(reports().size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, Timeout);
     m_boxes->clear();

@@ -464,7 +464,7 @@ void tst_menu::startCommands()
     QCOMPARE(show, "maximized");
     // The watch over the start ends with the program; then it has told
     // whatever it had to tell.
-    QTRY_COMPARE(fixture::childProcesses(), QList<qint64>());
+    QTRY_VERIFY(fixture::childProcesses().isEmpty());
     QCOMPARE(reports.entryList({"*.report"}).size(), 1);
     QCOMPARE(boxes.texts(), QStringList()); // a start that worked is not told
 }
