@@ -4,6 +4,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <cmath>
+
 namespace picture {
 
 namespace {
@@ -34,6 +36,25 @@ std::optional<std::vector<int>> probe(int count, int length, bool vertical)
     return map;
 }
 
+// The last probe of each direction: the viewer draws one picture size after
+// another into one device size, and the probe depends on nothing else.
+std::optional<std::vector<int>> cachedProbe(int count, int length, bool vertical)
+{
+    struct Probe {
+        int count = -1;
+        int length = -1;
+        std::optional<std::vector<int>> map;
+    };
+    static Probe probes[2];
+    Probe &last = probes[vertical ? 1 : 0];
+    if (last.count != count || last.length != length) {
+        last.map = probe(count, length, vertical);
+        last.count = count;
+        last.length = length;
+    }
+    return last.map;
+}
+
 } // namespace
 
 std::optional<QSize> deviceSizeOf(const QPainter &painter, const QRect &target)
@@ -44,9 +65,15 @@ std::optional<QSize> deviceSizeOf(const QPainter &painter, const QRect &target)
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0)
         return std::nullopt;
-    // The raster engine scales the target's size and rounds it.
-    const QSize size(qRound(target.width() * transform.m11()),
-                     qRound(target.height() * transform.m22()));
+    // At a fraction of a device pixel the engine samples the picture between
+    // where the map's probe would: only a target whose corners fall on whole
+    // device pixels has a map.
+    const QRectF device = transform.mapRect(QRectF(target));
+    for (const qreal edge : {device.left(), device.top(), device.right(), device.bottom()}) {
+        if (std::abs(edge - std::round(edge)) > 1e-6)
+            return std::nullopt;
+    }
+    const QSize size(qRound(device.width()), qRound(device.height()));
     if (size.isEmpty())
         return std::nullopt;
     return size;
@@ -59,8 +86,8 @@ std::optional<NearestMap> nearestMap(const QPainter &painter, const QRect &targe
         return std::nullopt;
     // The engine's stretch takes x and y apart, each from the source and
     // target lengths along it alone, so one probe line for each will do.
-    std::optional<std::vector<int>> columns = probe(source.width(), device->width(), false);
-    std::optional<std::vector<int>> rows = probe(source.height(), device->height(), true);
+    std::optional<std::vector<int>> columns = cachedProbe(source.width(), device->width(), false);
+    std::optional<std::vector<int>> rows = cachedProbe(source.height(), device->height(), true);
     if (!columns || !rows)
         return std::nullopt;
     return NearestMap{*device, std::move(*columns), std::move(*rows)};

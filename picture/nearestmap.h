@@ -20,8 +20,9 @@ struct NearestMap {
 
 // The device size of target as the raster engine draws a stretched picture
 // into it; nothing when the painter is not a raster painter that only scales
-// and translates, so that the engine's nearest-pixel draw is not the one the
-// map can stand for.
+// and translates, or the target's corners do not fall on whole device pixels,
+// so that the engine's nearest-pixel draw is not the one the map can stand
+// for.
 std::optional<QSize> deviceSizeOf(const QPainter &painter, const QRect &target);
 
 // The nearest-pixel map of a picture of size source drawn into target, taken

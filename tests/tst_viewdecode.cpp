@@ -8,6 +8,8 @@
 #include "ui/controls/image.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTest>
 
@@ -120,6 +122,10 @@ private Q_SLOTS:
     void failurePartWayIsDrawnAsBefore();
     void quantisedPathsKeepTheWholeBitmap_data();
     void quantisedPathsKeepTheWholeBitmap();
+    void fractionalPlacesTakeTheWholeBitmap_data();
+    void fractionalPlacesTakeTheWholeBitmap();
+    void corpusPaintsAsTheWholeBitmap_data();
+    void corpusPaintsAsTheWholeBitmap();
     void imageControlShowsTheSame();
 };
 
@@ -152,6 +158,9 @@ void tst_viewdecode::paintsAsTheWholeBitmap_data()
         {"progressive 2999x2251", {2999, 2251}, {.progressive = true}},
         {"restart markers 2999x2251", {2999, 2251}, {.restartRows = 2}},
         {"narrow and tall 300x1200", {300, 1200}, {}},
+        // Nine rows and more for each view row at 1x, fewer at 1.5x and 2x.
+        {"tall 400x4100", {400, 4100}, {}},
+        {"progressive tall 400x4100", {400, 4100}, {.progressive = true}},
         {"cut short in its scan data 1023x767", {1023, 767}, {}, true},
         {"progressive cut short 1023x767", {1023, 767}, {.progressive = true}, true},
     };
@@ -295,6 +304,91 @@ void tst_viewdecode::quantisedPathsKeepTheWholeBitmap()
     QCOMPARE(!jpeg.viewImage().isNull(), intoView);
     QCOMPARE(jpeg.bitmap().isNull(), intoView);
     QCOMPARE(firstDifference(drawn, paintAt(*whole, 1, QImage::Format_RGB32)), QString());
+}
+
+void tst_viewdecode::fractionalPlacesTakeTheWholeBitmap_data()
+{
+    QTest::addColumn<QRect>("target");
+    // At 1.5 device pixels to the pixel: a corner, then an edge, half way
+    // between two device pixels.
+    QTest::newRow("left edge at 10.5") << QRect(7, 8, 700, 500);
+    QTest::newRow("right edge at 1063.5") << QRect(8, 8, 701, 500);
+    QTest::newRow("bottom edge at 763.5") << QRect(8, 8, 700, 501);
+}
+
+void tst_viewdecode::fractionalPlacesTakeTheWholeBitmap()
+{
+    // The engine samples such a target between the pixels the view's map
+    // would take: drawn from the whole bitmap, it shows what that shows.
+    QFETCH(QRect, target);
+    static const QByteArray bytes = encoded(QSize(2999, 2251), {});
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes);
+    JpegPicture jpeg(bytes);
+    const auto paint = [&target](JpegPicture &picture) {
+        QImage canvas(1100, 800, QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(1.5);
+        canvas.fill(qRgb(10, 20, 30));
+        QPainter painter(&canvas);
+        picture.draw(painter, target);
+        return canvas;
+    };
+    QCOMPARE(firstDifference(paint(jpeg), paint(*whole)), QString());
+    QVERIFY(jpeg.viewImage().isNull());
+}
+
+void tst_viewdecode::corpusPaintsAsTheWholeBitmap_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qreal>("ratio");
+    const QDir root(QStringLiteral(VOXTRA_FUZZ_DIR));
+    for (const QString &folder : {QStringLiteral("corpus"), QStringLiteral("regressions")}) {
+        const QDir files(root.filePath(folder));
+        for (const QString &name : files.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+            QFile file(files.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const qreal ratio : {1.0, 1.5, 2.0})
+                QTest::addRow("%s/%s at ratio %g", qPrintable(folder), qPrintable(name), ratio)
+                    << bytes << ratio;
+        }
+    }
+}
+
+void tst_viewdecode::corpusPaintsAsTheWholeBitmap()
+{
+    // Each file drawn into a target with fewer device rows than it has, so
+    // that every one that can goes into the view, against its whole bitmap
+    // drawn there; both report the same failure, if any.
+    QFETCH(QByteArray, bytes);
+    QFETCH(qreal, ratio);
+    std::unique_ptr<JpegPicture> header;
+    try {
+        header = std::make_unique<JpegPicture>(bytes);
+    } catch (const Failure &) {
+        QSKIP("rejected at load, before any decode");
+    }
+    const QSize size = header->size();
+    QString wholeFailure;
+    const std::unique_ptr<JpegPicture> whole = decodedWhole(bytes, &wholeFailure);
+    if (wholeFailure == QLatin1String("Out of memory"))
+        QSKIP("no whole bitmap to hold the view to");
+    const QRect target(2, 2, qMax(1, qFloor(size.width() * 0.7 / ratio)),
+                       qMax(1, qFloor(size.height() * 0.6 / ratio)));
+    const auto paint = [&](JpegPicture &jpeg, QString *failure) {
+        QImage canvas(qCeil((target.right() + 4) * ratio), qCeil((target.bottom() + 3) * ratio),
+                      QImage::Format_RGB32);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(qRgb(10, 20, 30));
+        QPainter painter(&canvas);
+        *failure = failureOf([&] { jpeg.draw(painter, target); });
+        return canvas;
+    };
+    QString ignored, failure;
+    const QImage before = paint(*whole, &ignored);
+    JpegPicture jpeg(bytes);
+    const QImage drawn = paint(jpeg, &failure);
+    QCOMPARE(failure, wholeFailure);
+    QCOMPARE(firstDifference(drawn, before), QString());
 }
 
 void tst_viewdecode::imageControlShowsTheSame()
