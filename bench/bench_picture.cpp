@@ -47,25 +47,9 @@ Fixture fixtures[] = {
 };
 
 // What load and first paint may cost against the bare decode, by fixture.
-constexpr double RatioTargets[] = {1.15, 0.60, 1.10};
+constexpr double RatioTargets[] = {1.05, 0.53, 1.05};
 // What the viewer may hold for a 4000 x 3000 screenshot above an empty viewer.
 constexpr double ViewerMemoryTargetMB = 8.0;
-
-// A screenshot-like picture: smooth shading with edges and some noise.
-QImage screenshotLike(QSize size)
-{
-    QImage image = fixture::scenePattern(size.width(), size.height());
-    const QImage blocks = fixture::blockPattern(size.width(), size.height(), 96);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const auto *over = reinterpret_cast<const QRgb *>(blocks.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if ((x / 96 + y / 96) % 3 == 0)
-                line[x] = over[x];
-        }
-    }
-    return image;
-}
 
 // libjpeg on its own, with the viewer's parameters for a deep screen. The
 // viewer asks for its RGB in QImage::Format_RGB32's byte order (JCS_EXT_BGRX
@@ -316,7 +300,8 @@ int main(int argc, char **argv)
         return 1;
     int n = 0;
     for (Fixture &f : fixtures) {
-        f.bytes = fixture::encodeJpeg(screenshotLike(f.size), {.progressive = f.progressive});
+        f.bytes = fixture::encodeJpeg(fixture::screenshotPattern(f.size.width(), f.size.height()),
+                                      {.progressive = f.progressive});
         f.path = QStringLiteral("bmps\\bench_%1.jpg").arg(n++);
         if (!fixture::writeFile(QString(f.path).replace(QLatin1Char('\\'), QLatin1Char('/')),
                                 f.bytes))
