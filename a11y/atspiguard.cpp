@@ -150,7 +150,7 @@ enum class Extra {
     CellAtIndex,     // the cell at a row-by-row index must be there
     Attributes,      // every attribute Qt gives must have a value (the adaptor reads it)
     Window,          // window coordinates need the object's window
-    ItemAtEnd,       // Qt's own search for the item at the end of a line edit's text
+    ItemSearch,      // Qt's own search for the item at an offset in a line edit's text
 };
 
 struct Method {
@@ -234,7 +234,7 @@ const Method methods[] = {
     {Face::Text, "GetSelection", "i", {Selection}},
     {Face::Text, "GetText", "ii", {Offset, EndOffset}},
     {Face::Text, "GetTextAfterOffset", "iu", {Offset, Boundary}},
-    {Face::Text, "GetTextAtOffset", "iu", {Offset, Boundary}, Reads, Adaptor, ItemAtEnd},
+    {Face::Text, "GetTextAtOffset", "iu", {Offset, Boundary}, Reads, Adaptor, ItemSearch},
     {Face::Text, "GetTextBeforeOffset", "iu", {Offset, Boundary}},
     {Face::Text, "RemoveSelection", "i", {Selection}, Changes},
     {Face::Text, "SetCaretOffset", "i", {Offset}, Changes},
@@ -527,18 +527,21 @@ QList<uint> atspiStates(QAccessibleInterface *iface, QAccessible::State s)
 
 // A line edit's accessible object (QAccessibleLineEdit) leaves the item at an
 // offset to Qt's QAccessibleTextInterface::textAtOffset. That steps a
-// QTextBoundaryFinder back to the item's start, then forward while
-// toNextBoundary() < length; when the start is the end of the text (a word or
-// a sentence ends there), toNextBoundary() answers -1 for ever and the
-// program hangs. A screen reader asks for the word at the caret, which may
-// well be at the end.
-bool itemAtEndNeverFound(QAccessibleInterface *iface, int offset, uint atspiBoundary)
+// QTextBoundaryFinder back from the offset to the item's start, then forward
+// while toNextBoundary() < length. When the start it finds is the end of the
+// text (a word or a sentence ends there) or no position at all (the text
+// begins with a blank or a sign, and the offset is 0), toNextBoundary()
+// answers -1 for ever and the program hangs. A screen reader asks for the
+// word at the caret, which may well be at either end.
+bool itemSearchNeverEnds(QAccessibleInterface *iface, int offset, uint atspiBoundary)
 {
-    QAccessibleTextInterface *text = iface->textInterface();
-    if (!qobject_cast<QLineEdit *>(iface->object()) || offset != text->characterCount())
+    if (!qobject_cast<QLineEdit *>(iface->object()))
         return false;
     QTextBoundaryFinder::BoundaryType type;
     switch (atspiBoundary) {
+    case 0: // character
+        type = QTextBoundaryFinder::Grapheme;
+        break;
     case 1: // word start
     case 2: // word end
         type = QTextBoundaryFinder::Word;
@@ -547,13 +550,22 @@ bool itemAtEndNeverFound(QAccessibleInterface *iface, int offset, uint atspiBoun
     case 4: // sentence end
         type = QTextBoundaryFinder::Sentence;
         break;
-    default:
+    default: // lines: Qt looks for line feeds instead
         return false;
     }
-    QTextBoundaryFinder finder(type, text->text(0, offset));
+    QAccessibleTextInterface *text = iface->textInterface();
+    const QString whole = text->text(0, text->characterCount());
+    if (whole.isEmpty() || (offset == whole.size() && type == QTextBoundaryFinder::Grapheme))
+        return false; // Qt answers these before it searches
+    // Qt's own steps back, from which it then searches forward.
+    QTextBoundaryFinder finder(type, whole);
     finder.setPosition(offset);
-    return finder.boundaryReasons() &
-           (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+    do {
+        if (finder.boundaryReasons() &
+            (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))
+            break;
+    } while (finder.toPreviousBoundary() > 0);
+    return finder.position() < 0 || finder.position() >= whole.size();
 }
 
 // A refusal: the error's name and what it says.
@@ -675,10 +687,10 @@ Refusal checkArguments(const Method &method, QAccessibleInterface *iface,
                               QStringLiteral("The text's attributes cannot be given"));
         break;
     }
-    case Extra::ItemAtEnd:
-        if (itemAtEndNeverFound(iface, values.at(0).toInt(), values.at(1).toUInt()))
+    case Extra::ItemSearch:
+        if (itemSearchNeverEnds(iface, values.at(0).toInt(), values.at(1).toUInt()))
             return refuse(QDBusError::Failed,
-                          QStringLiteral("There is no word or sentence at the end of the text"));
+                          QStringLiteral("Qt cannot find the item at that offset"));
         break;
     case Extra::Window:
         if (values.at(2).toUInt() == 1 && !iface->window())

@@ -500,32 +500,40 @@ class Program:
     def windows(self):
         return [p for _, p in self.plain(ROOT, ATSPI + "Accessible", "GetChildren")[0]]
 
-    def box(self):
-        """The open error box, if any."""
+    def boxes(self):
+        """The error boxes open now."""
+        boxes = []
         for window in self.windows():
-            if self.plain(window, ATSPI + "Accessible", "GetRoleName")[0] in (
-                    "alert", "alert message"):
-                return window
-        return None
+            try:
+                role = self.plain(window, ATSPI + "Accessible", "GetRoleName")[0]
+            except GLib.Error:
+                continue  # closed meanwhile
+            if role in ("alert", "alert message"):
+                boxes.append(window)
+        return boxes
 
     def close_boxes(self):
-        """Presses OK in every error box, the innermost first."""
+        """Presses OK in the error boxes until none is open. Only the
+        innermost box takes the press, the others being behind it; a box may
+        also close by itself, when a press sent before reaches it."""
         for _ in range(100):
-            box = self.box()
-            if box is None:
+            boxes = self.boxes()
+            if not boxes:
                 return
-            closers = []
 
-            def found():
-                # A box may also close by itself: an action sent before
-                # presses its button.
+            def one_closed():
                 self.refresh()
-                closers[:] = [p for p in self.closers if self.path_in(p, box)]
-                return closers or box not in self.windows()
-            self.wait_for("a button in the error box", found)
-            if closers:
-                self.outcome(closers[0], ATSPI + "Action", "DoAction", "i", (0,), "closing a box")
-            self.wait_for("the box to close", lambda: box not in self.windows())
+                for box in boxes:
+                    for closer in [p for p in self.closers if self.path_in(p, box)][:1]:
+                        self.outcome(closer, ATSPI + "Action", "DoAction", "i", (0,),
+                                     "closing a box")
+                end = time.monotonic() + 0.5
+                while time.monotonic() < end:
+                    if not set(boxes) <= set(self.boxes()):
+                        return True
+                    time.sleep(0.05)
+                return False
+            self.wait_for("an error box to close", one_closed)
         self.fail("error boxes kept coming")
 
     def path_in(self, path, window):
@@ -604,6 +612,12 @@ KNOWN = [
      "Text", "GetTextAtOffset", "iu", (7, 3), "Failed"),
     ("Text.GetTextAtOffset of the line at the end of a chooser's field", "chooser field",
      "Text", "GetTextAtOffset", "iu", (7, 5), "ok"),
+    ("EditableText.InsertText of a blank at the start of a chooser's field", "chooser field",
+     "EditableText", "InsertText", "isi", (0, " ", 1), "ok"),
+    ("Text.GetTextAtOffset of the word at a chooser's field's start, a blank",
+     "chooser field", "Text", "GetTextAtOffset", "iu", (0, 1), "Failed"),
+    ("Text.GetTextAtOffset of the word after that blank", "chooser field", "Text",
+     "GetTextAtOffset", "iu", (1, 1), "ok"),
     ("Text.GetTextAtOffset of the word at the end of a page", "page text", "Text",
      "GetTextAtOffset", "iu", (-1, 1), "InvalidArgs"),
     ("Accessible.GetChildAtIndex past the last child", "page text", "Accessible",
@@ -654,8 +668,8 @@ def known_calls(program):
         failures.append("the read-only page's text changed")
     now = program.call(field, ATSPI + "Text", "GetText", GLib.Variant("(ii)", (0, -1)),
                        "known")[0]
-    if now != "abQuake":
-        failures.append("the chooser's field holds %r, not 'abQuake'" % now[:40])
+    if now != " abQuake":
+        failures.append("the chooser's field holds %r, not ' abQuake'" % now[:40])
     failures += modal_box(program, page)
     if failures:
         raise AssertionError("\n".join(failures))
@@ -673,7 +687,7 @@ def modal_box(program, page):
     if (got, values) != ("ok", (True,)) or time.monotonic() - start > 1.0:
         failures.append("a menu item that opens an error box: %s %s after %.1f s"
                         % (got, values, time.monotonic() - start))
-    program.wait_for("the error box", lambda: program.box() is not None)
+    program.wait_for("the error box", program.boxes)
     got, _ = program.outcome(page, ATSPI + "Component", "GrabFocus")
     if got != "Failed":
         failures.append("focus taken behind an error box: %s" % got)
