@@ -514,27 +514,21 @@ class Program:
 
     def close_boxes(self):
         """Presses OK in the error boxes until none is open. Only the
-        innermost box takes the press, the others being behind it; a box may
-        also close by itself, when a press sent before reaches it."""
-        for _ in range(100):
+        innermost box takes the press, the others being behind it; another
+        box may open meanwhile, from a press sent before."""
+        end = time.monotonic() + 60
+        while True:
             boxes = self.boxes()
             if not boxes:
                 return
-
-            def one_closed():
-                self.refresh()
-                for box in boxes:
-                    for closer in [p for p in self.closers if self.path_in(p, box)][:1]:
-                        self.outcome(closer, ATSPI + "Action", "DoAction", "i", (0,),
-                                     "closing a box")
-                end = time.monotonic() + 0.5
-                while time.monotonic() < end:
-                    if not set(boxes) <= set(self.boxes()):
-                        return True
-                    time.sleep(0.05)
-                return False
-            self.wait_for("an error box to close", one_closed)
-        self.fail("error boxes kept coming")
+            if time.monotonic() > end:
+                self.fail("error boxes stayed open: %s" % boxes)
+            self.refresh()
+            for box in boxes:
+                for closer in [p for p in self.closers if self.path_in(p, box)][:1]:
+                    self.outcome(closer, ATSPI + "Action", "DoAction", "i", (0,),
+                                 "closing a box")
+            time.sleep(0.2)
 
     def path_in(self, path, window):
         while path in self.parents:
