@@ -4,6 +4,7 @@
 #include "app/minimise.h"
 #include "content/layout.h"
 #include "core/application.h"
+#include "core/frames.h"
 #include "launch/launch.h"
 #include "picture/picture.h"
 #include "platform/startrequest.h"
@@ -14,6 +15,8 @@
 #include "ui/viewer/viewer.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +40,48 @@ QStringList sdkFiles()
     return files;
 }
 
+namespace {
+
+// Once the tutorial window has been painted for the first time, a window
+// that is shown later is made ready for its first show (prepareFirstShow),
+// in the time before the user's first request can come.
+class PrepareAfterFirstPaint : public QObject {
+public:
+    PrepareAfterFirstPaint(QWidget *painted, QWidget *later)
+        : QObject(painted)
+        , m_later(later)
+    {
+        painted->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Right after the paint, and the flush of the window, are done.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_later)
+                        prepareFirstShow(m_later);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_later;
+};
+
+} // namespace
+
 void createWindows()
 {
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form3->show();
+    new PrepareAfterFirstPaint(Form3, Form2);
     About = new TAbout;
     new MinimisedTogether(Form3, {Form2, About});
 

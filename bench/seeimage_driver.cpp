@@ -7,9 +7,10 @@
 // Usage: voxtra-bench-seeimage [rounds] [--targets-only]
 //
 // The click is a real one, through the XTEST extension. "On the screen" is
-// what the X server holds: the driver watches the new window with the DAMAGE
-// extension and reads a few rows of it after every change; the time is that
-// of the first change after which those rows are as they finally stay.
+// what the X server holds: the driver watches the viewer's window (or feh's)
+// with the DAMAGE extension and reads a few rows of it after every change;
+// the time is that of the first change after which those rows are as they
+// finally stay.
 #include "support/jpegfixture.h"
 
 #include <QDir>
@@ -228,15 +229,21 @@ public:
                     !created->override_redirect) {
                     const xcb_window_t window = created->window;
                     free(event);
-                    m_damage = xcb_generate_id(m_c);
-                    xcb_damage_create(m_c, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                    xcb_flush(m_c);
+                    watch(window);
                     return window;
                 }
             }
             free(event);
         }
         return std::nullopt;
+    }
+
+    // Watches the window's changes from now on.
+    void watch(xcb_window_t window)
+    {
+        m_damage = xcb_generate_id(m_c);
+        xcb_damage_create(m_c, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(m_c);
     }
 
     // The moment the watched window's rows first took the content they keep.
@@ -365,18 +372,22 @@ std::optional<Round> seeImage(Display &x, const char *folder)
         return std::nullopt;
     const long long deadline = monotonicNow() + DeadlineNs;
     std::optional<std::string> ready = tutorial.line(deadline);
-    unsigned long long mainWindow = 0;
+    unsigned long long mainWindow = 0, viewerWindow = 0;
     int bx = 0, by = 0;
-    if (!ready || std::sscanf(ready->c_str(), "ready %llu %d %d", &mainWindow, &bx, &by) != 3) {
+    if (!ready || std::sscanf(ready->c_str(), "ready %llu %d %d %llu", &mainWindow, &bx, &by,
+                              &viewerWindow) != 4) {
         std::fprintf(stderr, "the tutorial did not say where See Image is\n");
         return std::nullopt;
     }
     const auto point = x.onScreen(xcb_window_t(mainWindow), bx, by);
     if (!point)
         return std::nullopt;
+    if (viewerWindow)
+        x.watch(xcb_window_t(viewerWindow));
     const long long clicked = x.click(point->first, point->second);
     const std::optional<xcb_window_t> viewer =
-        x.newWindow(x.clientOf(xcb_window_t(mainWindow)), deadline);
+        viewerWindow ? std::optional<xcb_window_t>(xcb_window_t(viewerWindow))
+                     : x.newWindow(x.clientOf(xcb_window_t(mainWindow)), deadline);
     if (!viewer) {
         std::fprintf(stderr, "no viewer window appeared\n");
         return std::nullopt;
@@ -432,7 +443,7 @@ Spread spread(std::vector<double> values)
 void printSpread(const char *label, const std::vector<double> &values, const char *unit)
 {
     const Spread s = spread(values);
-    std::printf("    %-36s %8.2f %s  (%.2f to %.2f)\n", label, s.median, unit, s.min, s.max);
+    std::printf("    %-42s %8.2f %s  (%.2f to %.2f)\n", label, s.median, unit, s.min, s.max);
 }
 
 // The tutorial's steps, each from one mark to the next.
@@ -443,7 +454,7 @@ struct Step {
 };
 constexpr Step Steps[] = {
     {"click to the button's handler", "", "click"},
-    {"look-up, load, native window made", "click", "show"},
+    {"look-up and load (window made if not yet)", "click", "show"},
     {"FormShow (centring, frame asked for)", "show", "shown"},
     {"rest of the show and the handler", "shown", "handled"},
     {"window manager maps, expose arrives", "handled", "expose"},

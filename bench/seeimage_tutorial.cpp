@@ -91,7 +91,8 @@ private:
 
     // The chooser's first item names the screenshot the driver has put in
     // its place; the button's centre is given in the main window's client
-    // coordinates, with that window's X id.
+    // coordinates, with that window's X id, and the viewer's (0 while it has
+    // no window).
     void announce()
     {
         m_ready = true;
@@ -103,11 +104,20 @@ private:
             return;
         }
         chooser->setCurrentIndex(0);
-        const QPoint centre = button->mapTo(Form3, button->rect().center());
-        const qreal ratio = Form3->devicePixelRatioF();
-        std::printf("ready %llu %d %d\n", static_cast<unsigned long long>(Form3->winId()),
-                    qRound(centre.x() * ratio), qRound(centre.y() * ratio));
-        std::fflush(stdout);
+        // Said after what the program itself queues once its window is
+        // painted; with the viewer's X id when its window exists by then.
+        QMetaObject::invokeMethod(
+            this,
+            [button] {
+                const QPoint centre = button->mapTo(Form3, button->rect().center());
+                const qreal ratio = Form3->devicePixelRatioF();
+                std::printf("ready %llu %d %d %llu\n",
+                            static_cast<unsigned long long>(Form3->winId()),
+                            qRound(centre.x() * ratio), qRound(centre.y() * ratio),
+                            static_cast<unsigned long long>(Form2->internalWinId()));
+                std::fflush(stdout);
+            },
+            Qt::QueuedConnection);
     }
 
     void report()

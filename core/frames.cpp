@@ -1,5 +1,6 @@
 #include "core/frames.h"
 
+#include "platform/frame.h"
 #include "platform/wmhints.h"
 
 #include <QEvent>
@@ -12,6 +13,8 @@ namespace {
 // a window's states when it is hidden.
 class HintsOnShow : public QObject {
 public:
+    const platform::WindowManagerHints &hints() const { return m_hints; }
+
     HintsOnShow(QWidget *window, platform::WindowManagerHints hints)
         : QObject(window)
         , m_hints(hints)
@@ -53,4 +56,17 @@ void setDialogFixedFrame(QWidget *window, QSize client)
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(client);
     new HintsOnShow(window, {false, true, false});
+}
+
+void prepareFirstShow(QWidget *window)
+{
+    if (window->isVisible())
+        return;
+    // The frame the window manager answers with follows the hints written on
+    // the window, the same that the show writes again.
+    for (const QObject *child : window->children()) {
+        if (const auto *onShow = dynamic_cast<const HintsOnShow *>(child))
+            platform::applyWindowManagerHints(window, onShow->hints());
+    }
+    platform::askFrameMargins(window);
 }

@@ -14,3 +14,9 @@ enum class TaskBarEntry { Own, None };
 void setSingleFixedFrame(QWidget *window, QSize client, TaskBarEntry entry);
 // Dialog frame, fixed size; close button only; no task-bar entry.
 void setDialogFixedFrame(QWidget *window, QSize client);
+
+// Makes a window that is shown later ready for its first show while the
+// program has nothing else to do: its native window made, with the hints its
+// frame is drawn by, and the window manager asked for that frame, so that the
+// first show neither makes the window nor waits for the frame to centre it.
+void prepareFirstShow(QWidget *window);

@@ -141,6 +141,19 @@ QMargins frameMargins(QWidget *window)
                     qRound(known.right() * ratio), qRound(known.bottom() * ratio));
 }
 
+void askFrameMargins(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || window->isVisible())
+        return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE || request == XCB_ATOM_NONE || !answersFrameRequests(c, request))
+        return;
+    askWindowManager(c, w, request);
+}
+
 ScreenArea primaryScreenArea(QWidget *window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -17,6 +17,13 @@ namespace platform {
 // is what Qt knows (often nothing yet), scaled to device pixels.
 QMargins frameMargins(QWidget *window);
 
+// Asks the window manager for the frame of a window that has not been shown
+// yet, without waiting for the answer, which the window manager writes on the
+// window: its first show then finds the frame there (frameMargins). X11 only;
+// elsewhere, or when the window manager does not answer such requests, it
+// does nothing.
+void askFrameMargins(QWidget *window);
+
 // The primary screen and the part of it that windows may cover (the screen
 // without panels and docks), in device pixels.
 struct ScreenArea {

@@ -273,7 +273,10 @@ class Tutorial(unittest.TestCase):
         self.press_tab(self.main, "Voxtra Quake 3")
         page = self.find(self.main, Atspi.Role.TEXT, "Demos, Voxtra Quake 3").get_parent().get_parent()
         self.request(page, "See VQ3 Imgs", "Quake3_2")
-        viewer = wait_for("the viewer", lambda: self.window("Tutorial - Internal Viewer"))
+        # The viewer's window may exist, hidden, before the first request.
+        viewer = wait_for("the viewer shown", lambda: next(
+            (w for w in [self.window("Tutorial - Internal Viewer")]
+             if w and has(w, Atspi.StateType.SHOWING)), None))
         self.assertEqual(viewer.get_role(), Atspi.Role.FRAME)
         # Named as the chooser's item, not by its file; the window's
         # description, which a screen reader reads as the window comes to the
