@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace style {
@@ -152,6 +153,10 @@ void setPageText(QTextEdit *box, const QString &text)
     QString body = text;
     if (body.endsWith(QLatin1Char('\n')))
         body.chop(1);
+    // Laid out when the box is first shown, at its own width: a box not yet
+    // shown has a viewport of a default size, and laying the text out for it
+    // would only be done again.
+    box->document()->setPageSize(QSizeF(0, 0));
     box->setPlainText(body);
     // A box that is not laid out yet has a viewport only a few pixels high,
     // and keeping the cursor in view scrolls it down a line's worth; every box
