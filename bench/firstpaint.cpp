@@ -1,9 +1,11 @@
 #include "firstpaint.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 FirstPaintApplication::FirstPaintApplication(int &argc, char **argv,
@@ -44,5 +46,13 @@ void FirstPaintApplication::reportOnce()
     std::printf("first-paint %lld\n",
                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
+    // For bench/startup-breakdown.sh: what the process has resident then,
+    // mapping by mapping.
+    if (const char *path = std::getenv("VOXTRA_BENCH_SMAPS")) {
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(QFile::decodeName(path));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    }
     QCoreApplication::exit(0);
 }

@@ -11,7 +11,8 @@ class QWidget;
 // The moment is CLOCK_MONOTONIC in nanoseconds, written to standard output as
 // "first-paint <ns>" once the outermost event that painted the main window has
 // been handled (every widget drawn and the backing store flushed). The program
-// is then asked to quit.
+// is then asked to quit. With VOXTRA_BENCH_SMAPS set, /proc/self/smaps is
+// copied to that path at that moment.
 class FirstPaintApplication : public QApplication {
 public:
     FirstPaintApplication(int &argc, char **argv, std::function<QWidget *()> mainWindow);
