@@ -151,6 +151,7 @@ enum class Extra {
     Attributes,      // every attribute Qt gives must have a value (the adaptor reads it)
     Window,          // window coordinates need the object's window
     ItemSearch,      // Qt's own search for the item at an offset in a line edit's text
+    RangeWork,       // the work of a line edit's range, one character after another
 };
 
 struct Method {
@@ -230,7 +231,8 @@ const Method methods[] = {
     {Face::Text, "GetOffsetAtPoint", "iiu", {Coordinate, Coordinate, CoordType},
      Reads, Adaptor, Window},
     // One character at a time from start to end: the range bounds the work.
-    {Face::Text, "GetRangeExtents", "iiu", {Offset, EndOffset, CoordType}},
+    {Face::Text, "GetRangeExtents", "iiu", {Offset, EndOffset, CoordType}, Reads, Adaptor,
+     RangeWork},
     {Face::Text, "GetSelection", "i", {Selection}},
     {Face::Text, "GetText", "ii", {Offset, EndOffset}},
     {Face::Text, "GetTextAfterOffset", "iu", {Offset, Boundary}},
@@ -532,7 +534,10 @@ QList<uint> atspiStates(QAccessibleInterface *iface, QAccessible::State s)
 // text (a word or a sentence ends there) or no position at all (the text
 // begins with a blank or a sign, and the offset is 0), toNextBoundary()
 // answers -1 for ever and the program hangs. A screen reader asks for the
-// word at the caret, which may well be at either end.
+// word at the caret, which may well be at either end. Only these two starts
+// hang it: a search back from an offset above 0 ends at 0 at the latest, and
+// the character at the end is answered before any search. Qt's searches for
+// the item before and after an offset stop at either end of the text.
 bool itemSearchNeverEnds(QAccessibleInterface *iface, int offset, uint atspiBoundary)
 {
     if (!qobject_cast<QLineEdit *>(iface->object()))
@@ -566,6 +571,25 @@ bool itemSearchNeverEnds(QAccessibleInterface *iface, int offset, uint atspiBoun
             break;
     } while (finder.toPreviousBoundary() > 0);
     return finder.position() < 0 || finder.position() >= whole.size();
+}
+
+// The adaptor unites the rectangles of a range's characters one by one. A
+// line edit's accessible object places each character by its x on the line,
+// and Qt's layout finds that x by adding up the advances of the characters
+// before it: a range costs about the sum of its offsets, 2 * 10^8 additions
+// and 0.16 s for the 20,000 characters a chooser's field takes. The guard
+// lets through ranges of up to 2^25 (about 25 ms here); a text box places a
+// character at a cost of its own, and the range bounds that work.
+bool rangeWorkTooLarge(QAccessibleInterface *iface, int start, int end)
+{
+    if (!qobject_cast<QLineEdit *>(iface->object()))
+        return false;
+    if (end == -1)
+        end = iface->textInterface()->characterCount();
+    if (end <= start)
+        return false; // answered at once
+    const qint64 work = (qint64(end) - start + 1) * (qint64(start) + end) / 2;
+    return work > (qint64(1) << 25);
 }
 
 // A refusal: the error's name and what it says.
@@ -691,6 +715,11 @@ Refusal checkArguments(const Method &method, QAccessibleInterface *iface,
         if (itemSearchNeverEnds(iface, values.at(0).toInt(), values.at(1).toUInt()))
             return refuse(QDBusError::Failed,
                           QStringLiteral("Qt cannot find the item at that offset"));
+        break;
+    case Extra::RangeWork:
+        if (rangeWorkTooLarge(iface, values.at(0).toInt(), values.at(1).toInt()))
+            return refuse(QDBusError::LimitsExceeded,
+                          QStringLiteral("The range is too long for this text's extents"));
         break;
     case Extra::Window:
         if (values.at(2).toUInt() == 1 && !iface->window())

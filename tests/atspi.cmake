@@ -20,7 +20,9 @@ add_test(NAME x11_orca
 set_tests_properties(x11_orca PROPERTIES TIMEOUT 120 LABELS x11)
 
 # Random and malformed calls to every object the program exports on the
-# accessibility bus, after the calls that Qt's own adaptor could not take.
+# accessibility bus, after the calls that Qt's own adaptor could not take. The
+# script's fixed seed sends the same calls in every run; a long run looking for
+# new faults passes --seconds S --seed random.
 add_test(NAME x11_atspiguard
   COMMAND ${VOXTRA_NEEDS} python3:gi.repository.Gio:python3-gi --
     ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 ${CMAKE_CURRENT_SOURCE_DIR}/atspi/with-atspi

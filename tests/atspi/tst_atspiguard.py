@@ -10,9 +10,11 @@ First the calls that Qt 6.4's adaptor could not take, each with the answer
 it must now get; then random calls, 20,000 or for a number of seconds; then
 File, Exit, which must end the program with status 0.
 
-Usage: tst_atspiguard.py PROGRAM SDK_DIR [--calls N | --seconds S] [--seed X]
-[--outcomes] (under with-x11 and with-atspi). It prints the seed first; the
-same seed sends the same calls to a program in the same state. A failure
+Usage: tst_atspiguard.py PROGRAM SDK_DIR [--calls N | --seconds S]
+[--seed X | --seed random] [--outcomes] (under with-x11 and with-atspi). It
+prints the seed first; the same seed sends the same calls to a program in the
+same state. Without --seed it takes a fixed one, so that the suite sends the
+same calls every time; a long run looking for new faults takes a random one. A failure
 names the call and the calls before it, and shows the program's last output.
 --outcomes counts the answers by call, to see what the calls reach."""
 
@@ -33,6 +35,8 @@ PREFIX = "/org/a11y/atspi/accessible/"
 # An answer later than this counts as none: far above the slowest answer
 # seen, so a slow machine or a sanitizer build never fails it by chance.
 ANSWER_DEADLINE = 5.0
+# The suite's seed: the random calls are the same in every run.
+FIXED_SEED = 4262538835
 # Actions that would end the program or start other programs on this desktop.
 NOT_PRESSED = {"Exit", "Launch Demo"}
 
@@ -636,6 +640,60 @@ KNOWN = [
 ]
 
 
+# Qt finds the item at an offset in a line edit by stepping back from the
+# offset to the item's start, then forward to its end while the end lies
+# within the text: from the text's end, or from no position at all (the word
+# at offset 0 when the text begins with no word), it steps for ever. And it
+# places each character of a range by adding up the advances before it, so
+# that the extents of a long field's range take the square of its length.
+# Each row: what the chooser's field holds, the call, and its answer.
+FIELD = [
+    ("the word at the start of a field that begins with a sign", "+5 lives",
+     "GetTextAtOffset", "iu", (0, 1), "Failed"),
+    ("the word at the start of a field that begins with a right-to-left mark", "\u200fab",
+     "GetTextAtOffset", "iu", (0, 2), "Failed"),
+    ("the word at the start of a field that begins with one", "ab cd", "GetTextAtOffset",
+     "iu", (0, 1), "ok"),
+    ("the word within blanks at a field's start", "  ab", "GetTextAtOffset", "iu", (1, 1),
+     "ok"),
+    ("the word at the end of a field that ends with a blank", "ab ", "GetTextAtOffset", "iu",
+     (3, 1), "ok"),
+    ("the word at the end of a field that ends with one", "ab cd", "GetTextAtOffset", "iu",
+     (5, 2), "Failed"),
+    ("the sentence at the start of a field that begins with a blank", " ab. cd",
+     "GetTextAtOffset", "iu", (0, 3), "ok"),
+    ("the sentence at the end of a field", " ab. cd", "GetTextAtOffset", "iu", (7, 4),
+     "Failed"),
+    ("the character at the end of a field", "ab", "GetTextAtOffset", "iu", (2, 0), "ok"),
+    ("the character at the start of a field that begins with a blank", " ab",
+     "GetCharacterAtOffset", "i", (0,), "ok"),
+    ("the word before the start of a field that begins with a blank", " ab",
+     "GetTextBeforeOffset", "iu", (0, 1), "ok"),
+    ("the word after the end of a field", "ab", "GetTextAfterOffset", "iu", (2, 1), "ok"),
+    ("the extents of the whole of a field of 20,000 characters", "x" * 20000,
+     "GetRangeExtents", "iiu", (0, -1, 0), "LimitsExceeded"),
+    ("the extents of its last 4,000 characters", "x" * 20000, "GetRangeExtents", "iiu",
+     (16000, 20000, 0), "LimitsExceeded"),
+    ("the extents of its first 4,000 characters", "x" * 20000, "GetRangeExtents", "iiu",
+     (0, 4000, 0), "ok"),
+    ("the extents of the whole of a field of 8,000 characters", "x" * 8000,
+     "GetRangeExtents", "iiu", (0, -1, 0), "ok"),
+]
+
+
+def field_calls(program, field):
+    failures = []
+    for what, text, member, signature, values, expected in FIELD:
+        got, _ = program.outcome(field, ATSPI + "EditableText", "SetTextContents", "s", (text,))
+        if got != "ok":
+            failures.append("%s: the field's text could not be set: %s" % (what, got))
+            continue
+        got, _ = program.outcome(field, ATSPI + "Text", member, signature, values)
+        if got != expected:
+            failures.append("%s: %s, not %s" % (what, got, expected))
+    return failures
+
+
 def known_calls(program):
     targets = {"application": ROOT, "page text": program.find("text", "Introduction"),
                "list": program.find("list"), "list item": program.find("list item")}
@@ -664,11 +722,12 @@ def known_calls(program):
                        "known")[0]
     if now != " abQuake":
         failures.append("the chooser's field holds %r, not ' abQuake'" % now[:40])
+    failures += field_calls(program, field)
     failures += modal_box(program, page)
     if failures:
         raise AssertionError("\n".join(failures))
-    print("%d calls that Qt's adaptor could not take: answered as they should" % len(KNOWN),
-          flush=True)
+    print("%d calls that Qt's adaptor could not take: answered as they should"
+          % (len(KNOWN) + len(FIELD)), flush=True)
 
 
 def modal_box(program, page):
@@ -731,9 +790,11 @@ def fuzz(program, rng, calls, seconds):
     return sent
 
 
-def rss_kib(pid):
+def memory_kib(pid):
+    """The program's resident memory now and at its peak."""
     with open("/proc/%d/status" % pid) as status:
-        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+        fields = dict(line.split(":", 1) for line in status)
+    return int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0])
 
 
 def main():
@@ -742,10 +803,11 @@ def main():
     parser.add_argument("sdk")
     parser.add_argument("--calls", type=int, default=20000)
     parser.add_argument("--seconds", type=float, default=0)
-    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--seed", default=str(FIXED_SEED))
     parser.add_argument("--outcomes", action="store_true")
     options = parser.parse_args()
-    seed = options.seed if options.seed is not None else random.SystemRandom().randrange(2**32)
+    seed = random.SystemRandom().randrange(2**32) if options.seed == "random" \
+        else int(options.seed)
     print("seed", seed, flush=True)
     log = tempfile.TemporaryFile()
     program = None
@@ -755,7 +817,7 @@ def main():
         started = time.monotonic()
         sent = fuzz(program, random.Random(seed), options.calls, options.seconds)
         took = time.monotonic() - started
-        rss = rss_kib(program.process.pid)
+        rss, peak = memory_kib(program.process.pid)
         program.exit()
     except AssertionError as failure:
         print("FAIL (seed %d): %s" % (seed, failure), flush=True)
@@ -767,9 +829,10 @@ def main():
         return 1
     print("%d random calls sent in %.1f s, %d calls in all; %d answered with an error, "
           "none unanswered; %d answered after more than 100 ms, the slowest after %.1f ms (%s); "
-          "the program held %d MiB at the end"
+          "the program held %d MiB at the end, %d MiB at its peak"
           % (sent, took, program.count, program.errors, program.late, program.slowest[0] * 1000,
-             " ".join(str(x) for x in program.slowest[1][1:]), rss // 1024), flush=True)
+             " ".join(str(x) for x in program.slowest[1][1:]), rss // 1024, peak // 1024),
+          flush=True)
     if options.outcomes:
         for key, n in sorted(program.outcomes.items(), key=str):
             print(n, *key)
