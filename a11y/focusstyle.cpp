@@ -2,8 +2,13 @@
 
 #include "a11y/contrast.h"
 
+#include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
+
+#include <functional>
+#include <memory>
 
 namespace a11y {
 namespace {
@@ -45,6 +50,62 @@ template <class Option, class Draw> void drawShowingFocus(const Option *option, 
     draw(shown);
     shown->state &= ~QStyle::State_KeyboardFocusChange;
 }
+
+// An icon made on its first use, then drawn and measured as that icon. Each
+// call goes to the icon's own engine through QIcon at scale 1, where QIcon
+// adds nothing; at a larger scale QIcon has already applied it to the size.
+class DeferredIcon final : public QIconEngine {
+public:
+    explicit DeferredIcon(std::function<QIcon()> make)
+        : m_state(std::make_shared<State>(State{std::move(make), {}, false}))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        if (scale <= 1.0)
+            return pixmap(size, mode, state);
+        return icon().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("voxtra-deferred"); }
+    QIconEngine *clone() const override { return new DeferredIcon(*this); }
+
+private:
+    struct State {
+        std::function<QIcon()> make;
+        QIcon icon;
+        bool made;
+    };
+    const QIcon &icon()
+    {
+        if (!m_state->made) {
+            m_state->icon = m_state->make();
+            m_state->made = true;
+        }
+        return m_state->icon;
+    }
+    // Shared with the engine's clones, so that the icon is made once.
+    std::shared_ptr<State> m_state;
+};
 
 } // namespace
 
@@ -90,6 +151,22 @@ void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     });
     if (control == CC_ComboBox && option && (option->state & State_HasFocus))
         drawFocusLine(painter, *option, option->rect, QPalette::Base, QPalette::Text);
+}
+
+QIcon FocusStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    if (icon != SP_ToolBarHorizontalExtensionButton)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    // The menu bar asks for this icon when it is made, for the button it shows
+    // only when its items do not fit. Reading the icon's files has Qt load
+    // every image plugin to ask whether it reads them; the icon is read when
+    // it is first used instead.
+    QPointer<const QStyle> base(baseStyle());
+    QPointer<const QWidget> asker(widget);
+    return QIcon(new DeferredIcon([base, icon, asker] {
+        return base ? base->standardIcon(icon, nullptr, asker.data()) : QIcon();
+    }));
 }
 
 } // namespace a11y

@@ -34,6 +34,7 @@ std::unique_ptr<Picture> readWithQt(const QByteArray &bytes, const char *format,
     // The format is named, so the reader never guesses from the content.
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())
         throw Failure(invalid);

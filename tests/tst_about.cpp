@@ -120,7 +120,7 @@ void tst_about::frame()
     QCOMPARE(About->palette().color(QPalette::Window),
              style::systemColour(style::SystemColour::BtnFace));
     for (const QFont &font : {About->font(), About->OKBtn->font()}) {
-        QCOMPARE(font.family(), "MS Sans Serif");
+        QCOMPARE(font.family(), style::installedFace("MS Sans Serif"));
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(font.weight(), QFont::Normal);
     }
@@ -158,7 +158,7 @@ void tst_about::controls()
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(box->frameShadow(), QFrame::Sunken);
-    QCOMPARE(box->font().family(), "Arial");
+    QCOMPARE(box->font().family(), style::installedFace("Arial"));
     QCOMPARE(box->font().pixelSize(), 13);
     QCOMPARE(box->font().weight(), QFont::Bold);
     const QColor grey = style::systemColour(style::SystemColour::GrayText);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -226,6 +227,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void window();
+    void installedFaces_data();
+    void installedFaces();
     void statusBar();
     void controls_data();
     void controls();
@@ -304,10 +307,51 @@ void tst_layout::window()
     for (auto *tabs : form->findChildren<QTabWidget *>())
         fonts << tabs->tabBar()->font();
     for (const QFont &font : fonts) {
-        QCOMPARE(font.family(), "MS Sans Serif");
+        QCOMPARE(font.family(), style::installedFace("MS Sans Serif"));
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic());
+    }
+}
+
+// The fonts name the face that stands in for each declared family; it must be
+// the face Qt draws for the declared family itself, so that the pages look
+// the same either way.
+void tst_layout::installedFaces_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("face"); // with the pages' fonts installed
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << "Liberation Sans";
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("Arial Black") << "Arial Black"
+                                 << "Inter Black";
+    QTest::newRow("an installed family stays") << "Lato"
+                                               << "Lato";
+    QTest::newRow("nothing stands in") << "No Such Family Anywhere"
+                                       << "No Such Family Anywhere";
+}
+
+void tst_layout::installedFaces()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, face);
+    const QString installed = style::installedFace(family);
+    if (needs::pageFonts())
+        QCOMPARE(installed, face);
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+        QFont declared(family);
+        declared.setPixelSize(13);
+        declared.setWeight(weight);
+        QFont named = declared;
+        named.setFamily(installed);
+        const QFontInfo drawn(declared), drawnNamed(named);
+        QCOMPARE(drawnNamed.family(), drawn.family());
+        QCOMPARE(drawnNamed.styleName(), drawn.styleName());
+        QCOMPARE(drawnNamed.pixelSize(), drawn.pixelSize());
+        QCOMPARE(QFontMetrics(named).horizontalAdvance("See Intro Images"),
+                 QFontMetrics(declared).horizontalAdvance("See Intro Images"));
     }
 }
 
@@ -404,7 +448,7 @@ void tst_layout::controls()
         QVERIFY(box->focusPolicy() & Qt::TabFocus);
 
         const QFont font = box->font();
-        QCOMPARE(font.family(), "Arial");
+        QCOMPARE(font.family(), style::installedFace("Arial"));
         QCOMPARE(font.pixelSize(), 13);
         QCOMPARE(font.weight(), QFont::Bold);
         const QString face = QFontInfo(font).family();
@@ -438,7 +482,7 @@ void tst_layout::controls()
         QVERIFY(box->focusPolicy() & Qt::TabFocus);
 
         const QFont font = box->font();
-        QCOMPARE(font.family(), "Arial Black");
+        QCOMPARE(font.family(), style::installedFace("Arial Black"));
         QCOMPARE(font.pixelSize(), 13);
         QCOMPARE(font.weight(), QFont::Normal);
         const QFontInfo face(font);
@@ -463,7 +507,7 @@ void tst_layout::controls()
         QVERIFY(QApplication::focusWidget() == control<QTabWidget>(form, "PageControl1")->tabBar());
         QVERIFY(button->isDefault());
         const QFont font = button->font();
-        QCOMPARE(font.family(), "Arial Black");
+        QCOMPARE(font.family(), style::installedFace("Arial Black"));
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(font.weight(), QFont::Normal);
         const QColor caption = row.flags & layout::WindowTextCaption

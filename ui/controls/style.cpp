@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -12,6 +14,8 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace style {
 
@@ -67,10 +71,47 @@ void installFontSubstitutions()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+QString installedFace(const QString &family)
+{
+    // Which faces are installed does not change while the program runs; the
+    // answer is kept for the family with its substitutes as they are now.
+    static QHash<QStringList, QString> faces;
+    QStringList candidates = QFont::substitutes(family);
+    candidates.prepend(family);
+    const auto known = faces.constFind(candidates);
+    if (known != faces.cend())
+        return *known;
+    // By name, as Qt matches a font's family (QFontDatabase::hasFamily would
+    // have fontconfig rewrite each name first), and spelt as installed: Qt
+    // keeps substitutes in lower case. A family from more than one foundry is
+    // listed once for each, as "Family [Foundry]".
+    const QStringList installed = QFontDatabase::families();
+    QString face = family;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString withFoundry = candidate + QLatin1String(" [");
+        const auto entry =
+            std::find_if(installed.cbegin(), installed.cend(), [&](const QString &name) {
+                return name.compare(candidate, Qt::CaseInsensitive) == 0 ||
+                       name.startsWith(withFoundry, Qt::CaseInsensitive);
+            });
+        if (entry != installed.cend()) {
+            face = entry->left(candidate.size());
+            break;
+        }
+    }
+    return *faces.insert(candidates, face);
+}
+
 namespace {
+// The fonts name the face that stands in for the declared family, not the
+// family itself: Qt draws the same face either way, but for a family that is
+// not installed it first has fontconfig sort every installed face into a
+// fallback list for it, and then again for the substitute it lands on, some
+// milliseconds at start for the three families. A font of one installed
+// family asks for its fallbacks only when a character is missing from it.
 QFont pixelFont(const char *family, int pixels, QFont::Weight weight)
 {
-    QFont font(QString::fromLatin1(family));
+    QFont font(installedFace(QString::fromLatin1(family)));
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QComboBox;
 class QPushButton;
@@ -22,6 +23,11 @@ QColor readableOn(const QColor &background, const QColor &fixed, const QColor &t
 // Tells Qt which installed faces stand in for the named ones.
 void installFontSubstitutions();
 
+// The first of a family and its substitutes that is installed, else the
+// family itself.
+QString installedFace(const QString &family);
+
+// The fonts of the declared families, each naming its installed face.
 QFont windowFont();   // "MS Sans Serif", 11 px: window, tab captions, dialog
 QFont pageTextFont(); // "Arial", 13 px, bold
 QFont chooserFont();  // "Arial Black", 13 px
