@@ -141,7 +141,7 @@ Controls controls(QWidget *client, std::span<const layout::Row> rows)
         case Kind::Picture: {
             auto *image = new TImage(parent);
             if (*row.picture)
-                image->setPicture(picture::builtInPicture(QString::fromLatin1(row.picture)));
+                image->setBuiltInPicture(QString::fromLatin1(row.picture));
             image->setGeometry(rect);
             control = image;
             break;

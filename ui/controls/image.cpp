@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 // A JPEG picture decoded straight to its view's size draws it as a plain
@@ -28,14 +30,37 @@ TImage::TImage(QWidget *parent)
 
 void TImage::setPicture(std::shared_ptr<picture::Picture> picture)
 {
+    m_builtIn.clear();
     m_picture = std::move(picture);
     m_paintedOnce = false;
     m_scaled = QPixmap();
     update();
 }
 
+void TImage::setBuiltInPicture(const QString &resourcePath)
+{
+    setPicture(nullptr);
+    m_builtIn = resourcePath;
+}
+
+const std::shared_ptr<picture::Picture> &TImage::picture() const
+{
+    if (!m_builtIn.isEmpty()) {
+        const QString path = std::exchange(m_builtIn, QString());
+        m_picture = picture::builtInPicture(path);
+    }
+    return m_picture;
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
+    try {
+        picture();
+    } catch (...) {
+        // No modal box may open inside a paint: the box comes right after it.
+        handleFailureLater(std::current_exception());
+        return;
+    }
     if (!m_picture)
         return;
     QPainter painter(this);

@@ -15,13 +15,18 @@ public:
 
     // Replaces the picture (releasing the previous one) and repaints.
     void setPicture(std::shared_ptr<picture::Picture> picture);
-    const std::shared_ptr<picture::Picture> &picture() const { return m_picture; }
+    // Shows a picture built into the program (picture::builtInPicture), read
+    // when the control is first drawn or asked for its picture: most of them
+    // lie on pages that are not shown at start.
+    void setBuiltInPicture(const QString &resourcePath);
+    const std::shared_ptr<picture::Picture> &picture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::shared_ptr<picture::Picture> m_picture;
+    mutable std::shared_ptr<picture::Picture> m_picture;
+    mutable QString m_builtIn; // not read yet
     // The first paint of a picture draws it straight onto the screen, which
     // is all a picture shown once costs. A picture held at the control's
     // device size is drawn straight on every paint; for any other, later
