@@ -112,6 +112,13 @@ void placeCentred(QWidget *window, bool clampAtZero)
     const platform::ScreenArea area = platform::primaryScreenArea(window);
     if (area.screen.isEmpty())
         return;
+    // A window manager may have changed the size of a fixed-size window
+    // while it was on view (fluxbox grows it by its frame when a pager moves
+    // it); it comes back at its own size.
+    const QSize own =
+        window->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    if (own != window->size())
+        window->resize(own);
     const QMargins frame = platform::frameMargins(window);
     const qreal ratio = window->devicePixelRatioF();
     const QSize outer =

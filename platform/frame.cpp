@@ -2,8 +2,9 @@
 
 #include "platform/xcb.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -12,41 +13,159 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using namespace platform::xcb;
 
-// Reads _NET_FRAME_EXTENTS (left, right, top, bottom) if the window has it.
-bool readExtents(xcb_connection_t *c, xcb_window_t w, xcb_atom_t extents, QMargins *out)
+Reply<xcb_get_property_reply_t> getProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
+                                            xcb_atom_t type, uint32_t length)
 {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    bool ok = false;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        *out = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-        ok = true;
-    }
-    free(reply);
-    return ok;
+    return Reply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, length), nullptr),
+        &std::free);
 }
 
-// Whether the window manager says it answers _NET_REQUEST_FRAME_EXTENTS: a
-// window manager that does not would only cost a wait on every show.
-bool answersFrameRequests(xcb_connection_t *c, xcb_atom_t request)
+// _NET_FRAME_EXTENTS (left, right, top, bottom), if the window has it.
+std::optional<QMargins> readExtents(xcb_connection_t *c, xcb_window_t w)
 {
-    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, rootWindow(c), supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        found = std::find(atoms, atoms + count, request) != atoms + count;
+    const Reply<xcb_get_property_reply_t> reply =
+        getProperty(c, w, internAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+// Waits for the window manager to write _NET_FRAME_EXTENTS on the window. Qt's
+// event reader owns the connection's event queue, so the property is polled.
+std::optional<QMargins> awaitExtents(xcb_connection_t *c, xcb_window_t w, QDeadlineTimer deadline)
+{
+    for (;;) {
+        if (const std::optional<QMargins> extents = readExtents(c, w))
+            return extents;
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::usleep(500);
     }
-    free(reply);
-    return found;
+}
+
+// What this window manager has shown of itself: whether it answers a
+// frame-extents request for a window it has not mapped yet. Window managers
+// that list the request in _NET_SUPPORTED answer within milliseconds; one
+// lists it and never answers (fluxbox), another does not list it and sets the
+// extents only when it maps the window (KWin). A window manager that has let
+// one request go unanswered is not asked again: its frames are learned from a
+// probe window instead.
+struct WindowManager {
+    xcb_window_t check = XCB_WINDOW_NONE; // its _NET_SUPPORTING_WM_CHECK window
+    bool answers = false;
+};
+
+WindowManager &windowManager(xcb_connection_t *c)
+{
+    static WindowManager known;
+    const xcb_window_t root = rootWindow(c);
+    xcb_window_t check = XCB_WINDOW_NONE;
+    if (const Reply<xcb_get_property_reply_t> reply =
+            getProperty(c, root, internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+        reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
+        check = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    if (check == known.check)
+        return known;
+    // A window manager that replaced the one before starts afresh.
+    known = {check, false};
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    if (const Reply<xcb_get_property_reply_t> reply =
+            getProperty(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        known.answers = std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    return known;
+}
+
+// A window manager that answers does so in a few milliseconds; one that does
+// not costs this wait once, at the first show.
+constexpr int AnswerWaitMs = 50;
+// A window manager maps every window it is given; on a loaded machine it may
+// be kept from running for a while, and a frame placed without its margins
+// would stay misplaced, so the wait for a probe's frame is generous.
+constexpr int ProbeWaitMs = 2000;
+
+// A window of our own that the window manager frames as it frames `model`,
+// taken on minimised so that it is never drawn: the window manager decorates
+// it and writes its _NET_FRAME_EXTENTS when it takes it on, as it does for
+// any window it maps, without showing it. It carries the model's hints (type,
+// decorations, size constraints, class) and stays out of the task bar and the
+// pager; it is destroyed as soon as its frame is known.
+class FrameProbe {
+public:
+    FrameProbe(xcb_connection_t *c, xcb_window_t model)
+        : m_c(c)
+        , m_window(xcb_generate_id(c))
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, model), nullptr), &std::free);
+        const uint16_t width = geometry ? geometry->width : 1;
+        const uint16_t height = geometry ? geometry->height : 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, rootWindow(c), 0, 0, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        for (const char *name : {"WM_NORMAL_HINTS", "WM_CLASS", "WM_NAME", "_NET_WM_NAME",
+                                 "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"})
+            copyProperty(model, internAtom(c, name));
+        // Iconic, and taking no input focus.
+        const uint32_t hints[9] = {1 /* InputHint */ | 2 /* StateHint */, 0, 3 /* Iconic */};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS,
+                            XCB_ATOM_WM_HINTS, 32, 9, hints);
+        const xcb_atom_t states[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                     internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, internAtom(c, "_NET_WM_STATE"),
+                            XCB_ATOM_ATOM, 32, 2, states);
+        xcb_map_window(c, m_window);
+        xcb_flush(c);
+    }
+    ~FrameProbe()
+    {
+        xcb_destroy_window(m_c, m_window);
+        xcb_flush(m_c);
+    }
+    FrameProbe(const FrameProbe &) = delete;
+    FrameProbe &operator=(const FrameProbe &) = delete;
+
+    xcb_window_t window() const { return m_window; }
+
+private:
+    void copyProperty(xcb_window_t model, xcb_atom_t name)
+    {
+        const Reply<xcb_get_property_reply_t> reply =
+            getProperty(m_c, model, name, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return;
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, name, reply->type, reply->format,
+                            uint32_t(xcb_get_property_value_length(reply.get()) * 8 /
+                                     std::max<int>(reply->format, 8)),
+                            xcb_get_property_value(reply.get()));
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_window;
+};
+
+std::optional<QMargins> probeFrame(xcb_connection_t *c, xcb_window_t model)
+{
+    const FrameProbe probe(c, model);
+    return awaitExtents(c, probe.window(), QDeadlineTimer(ProbeWaitMs));
+}
+
+// Frames learned from a probe, by window, for the next show of each window.
+QHash<xcb_window_t, QMargins> &probedFrames()
+{
+    static QHash<xcb_window_t, QMargins> frames;
+    return frames;
 }
 
 xcb_connection_t *x11Connection()
@@ -54,67 +173,57 @@ xcb_connection_t *x11Connection()
     return platform::xcb::connection();
 }
 
-QMargins x11FrameMargins(QWidget *window, xcb_connection_t *c)
+// The frame of a window about to be mapped, or nothing when the window is on
+// view already (Qt knows its frame then) or no frame can be learned.
+std::optional<QMargins> x11FrameMargins(QWidget *window, xcb_connection_t *c)
 {
     const xcb_window_t w = xcb_window_t(window->winId());
-    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE || request == XCB_ATOM_NONE)
-        return {};
-
-    QMargins margins;
-    if (readExtents(c, w, extents, &margins) && !margins.isNull())
-        return margins;
-    // Once the window is mapped the window manager keeps the property up to
-    // date; the extents Qt knows then are these, in logical pixels.
+    // An answer to an earlier request, or the frame of the last time the
+    // window was on view, which the window manager keeps up to date while it
+    // is mapped.
+    if (const std::optional<QMargins> extents = readExtents(c, w); extents && !extents->isNull())
+        return extents;
     if (window->windowHandle() && window->windowHandle()->isExposed())
-        return {};
-    if (!answersFrameRequests(c, request))
-        return {};
-    // A window shown before keeps the extents the window manager set to 0
-    // when it let the window go; they say nothing of the next frame.
-    xcb_delete_property(c, w, extents);
+        return std::nullopt;
+    if (const auto probed = probedFrames().constFind(w); probed != probedFrames().cend())
+        return *probed;
 
-    askWindowManager(c, w, request);
-
-    // The answer is a property change on our window; Qt's event reader owns the
-    // event queue, so the property is polled instead. A window manager that
-    // says it answers does so in a few milliseconds, but on a loaded machine it
-    // may be kept from running for much longer; a frame placed without its
-    // margins would stay misplaced, so the wait is generous.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000) {
-        if (readExtents(c, w, extents, &margins))
-            return margins;
-        QThread::usleep(500);
+    WindowManager &wm = windowManager(c);
+    if (wm.answers) {
+        // A window shown before keeps the extents the window manager set to
+        // 0 when it let the window go; they say nothing of the next frame.
+        xcb_delete_property(c, w, internAtom(c, "_NET_FRAME_EXTENTS"));
+        askWindowManager(c, w, internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
+        if (const std::optional<QMargins> answer = awaitExtents(c, w, QDeadlineTimer(AnswerWaitMs)))
+            return answer;
+        wm.answers = false;
     }
-    return {};
+    const std::optional<QMargins> probed = probeFrame(c, w);
+    if (probed)
+        probedFrames().insert(w, *probed);
+    return probed;
 }
 
 // _NET_WORKAREA of the current desktop, if the window manager sets it.
-bool readWorkArea(xcb_connection_t *c, QRect *out)
+std::optional<QRect> readWorkArea(xcb_connection_t *c)
 {
     const xcb_window_t root = rootWindow(c);
-    const xcb_atom_t workArea = internAtom(c, "_NET_WORKAREA");
-    const xcb_atom_t current = internAtom(c, "_NET_CURRENT_DESKTOP");
     uint32_t desktop = 0;
-    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, current, XCB_ATOM_CARDINAL, 0, 1), nullptr)) {
-        if (reply->format == 32 && xcb_get_property_value_length(reply) == 4)
-            desktop = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        free(reply);
-    }
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, workArea, XCB_ATOM_CARDINAL, desktop * 4, 4), nullptr);
-    bool ok = false;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        *out = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-        ok = !out->isEmpty();
-    }
-    free(reply);
-    return ok;
+    if (const Reply<xcb_get_property_reply_t> reply =
+            getProperty(c, root, internAtom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
+        reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
+        desktop = *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, root, internAtom(c, "_NET_WORKAREA"),
+                                                XCB_ATOM_CARDINAL, desktop * 4, 4),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const QRect area{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    return area.isEmpty() ? std::nullopt : std::optional<QRect>(area);
 }
 
 QRect scaled(const QRect &logical, qreal ratio)
@@ -130,9 +239,8 @@ namespace platform {
 QMargins frameMargins(QWidget *window)
 {
     if (xcb_connection_t *c = x11Connection()) {
-        const QMargins extents = x11FrameMargins(window, c);
-        if (!extents.isNull())
-            return extents;
+        if (const std::optional<QMargins> extents = x11FrameMargins(window, c))
+            return *extents;
     }
     const QMargins known =
         window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
@@ -147,11 +255,15 @@ void askFrameMargins(QWidget *window)
     if (!c || window->isVisible())
         return;
     const xcb_window_t w = xcb_window_t(window->winId());
-    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE || request == XCB_ATOM_NONE || !answersFrameRequests(c, request))
+    if (windowManager(c).answers) {
+        askWindowManager(c, w, internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
         return;
-    askWindowManager(c, w, request);
+    }
+    // Without answers the frame is learned now, while nothing waits for it.
+    if (!probedFrames().contains(w)) {
+        if (const std::optional<QMargins> probed = probeFrame(c, w))
+            probedFrames().insert(w, *probed);
+    }
 }
 
 ScreenArea primaryScreenArea(QWidget *window)
@@ -167,8 +279,8 @@ ScreenArea primaryScreenArea(QWidget *window)
     if (c && QGuiApplication::screens().size() == 1) {
         const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         area.screen = QRect(0, 0, root->width_in_pixels, root->height_in_pixels);
-        QRect work;
-        area.available = readWorkArea(c, &work) ? work & area.screen : area.screen;
+        const std::optional<QRect> work = readWorkArea(c);
+        area.available = work ? *work & area.screen : area.screen;
     }
     return area;
 }

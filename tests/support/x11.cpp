@@ -17,23 +17,22 @@ namespace {
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-// Sees the property changes of the probe window as Qt's event loop hands
+// Sees the probe window's configure notifications as Qt's event loop hands
 // them out, in order with every other event of Qt's connection.
 class ProbeFilter : public QAbstractNativeEventFilter {
 public:
     xcb_window_t window = 0;
-    xcb_atom_t property = 0;
+    uint16_t width = 1;
     bool answered = false;
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
             return false;
-        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
-        if (change->window == window && change->atom == property &&
-            change->state == XCB_PROPERTY_NEW_VALUE)
+        const auto *change = static_cast<const xcb_configure_notify_event_t *>(message);
+        if (change->window == window && change->width == width)
             answered = true;
         return false;
     }
@@ -110,6 +109,29 @@ QPoint clientOrigin(QWidget *window)
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-10000, -10000);
 }
 
+std::optional<QPoint> clientOriginOnView(QWidget *window)
+{
+    if (!isViewable(window))
+        return std::nullopt;
+    // The window's ancestor among the root's children: the frame, or the
+    // window itself when the window manager does not reparent it.
+    xcb_window_t top = id(window);
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection(), xcb_query_tree(connection(), top), nullptr),
+            &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root() || tree->parent == XCB_WINDOW_NONE)
+            break;
+        top = tree->parent;
+    }
+    const QRect client = clientRect(id(window));
+    if (client.isEmpty() || !clientRect(top).contains(client))
+        return std::nullopt;
+    return client.topLeft();
+}
+
 QPoint frameOrigin(QWidget *window)
 {
     const QMargins frame = frameExtents(window);
@@ -177,17 +199,22 @@ bool syncWithWindowManager()
     static ProbeFilter filter;
     if (!filter.window) {
         filter.window = xcb_generate_id(connection());
-        const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const quint32 events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_create_window(connection(), XCB_COPY_FROM_PARENT, filter.window, root(), -100, -100, 1,
                           1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                           XCB_CW_EVENT_MASK, &events);
-        filter.property = atom("_NET_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(&filter);
     }
-    // The window manager answers each request anew once the old answer is gone.
-    xcb_delete_property(connection(), filter.window, filter.property);
+    // The window manager redirects the configure requests of every top-level
+    // window and carries them out for a window it does not manage; the
+    // server's notification then comes behind everything the window manager
+    // did before. Every window manager does this, unlike answering a
+    // frame-extents request (KWin and fluxbox do not).
+    filter.width = filter.width == 1 ? 2 : 1;
     filter.answered = false;
-    askWindowManager(filter.window, "_NET_REQUEST_FRAME_EXTENTS", {});
+    const quint32 width = filter.width;
+    xcb_configure_window(connection(), filter.window, XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(connection());
     return QTest::qWaitFor([] { return filter.answered; }, Deadline);
 }
 

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 class QWidget;
@@ -37,6 +39,10 @@ QMargins frameExtents(QWidget *window);
 // Where the server has the client area, and the outer frame around it.
 QPoint clientOrigin(QWidget *window);
 QPoint frameOrigin(QWidget *window);
+// Where the client area is while it is on view: the window is viewable and
+// the frame around it is large enough to show it whole (KWin maps a frame at
+// 1 × 1 pixel before it gives it its place and size). Nothing otherwise.
+std::optional<QPoint> clientOriginOnView(QWidget *window);
 // The frame's top-left when the frame is centred on the primary screen by
 // the truncating rule, from the server's extents.
 QPoint centredFrame(QWidget *window);
@@ -56,8 +62,9 @@ void moveFrame(QWidget *window, QPoint frame);
 
 // Returns once the window manager has handled every request and event that
 // came before the call, and Qt has processed every event that the server sent
-// until then: a frame-extents request for a window of the test's own, whose
-// answer arrives as an event behind all of those.
+// until then: a configure request for an unmapped window of the test's own,
+// which the window manager carries out, and whose notification arrives as an
+// event behind all of those.
 bool syncWithWindowManager();
 
 // Text properties (_NET_WM_NAME and the like) as UTF-8; empty when absent.

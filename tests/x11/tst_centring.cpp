@@ -19,7 +19,7 @@ using namespace x11;
 
 namespace {
 // Records where the X server has a window's client area whenever it is
-// exposed or moved.
+// exposed or moved while it is on view.
 class PlaceLog : public QObject {
 public:
     explicit PlaceLog(QWidget *w)
@@ -33,8 +33,10 @@ public:
     {
         if (e->type() == QEvent::Expose && m_widget->windowHandle()->isExposed())
             exposed = true;
-        if (exposed && (e->type() == QEvent::Expose || e->type() == QEvent::Move))
-            places << clientOrigin(m_widget);
+        if (exposed && (e->type() == QEvent::Expose || e->type() == QEvent::Move)) {
+            if (const std::optional<QPoint> place = clientOriginOnView(m_widget))
+                places << *place;
+        }
         return false;
     }
 
@@ -93,10 +95,12 @@ void tst_centring::mainWindowCentredFromFirstFrame()
 {
     const QMargins frame = frameExtents(Form3);
     QVERIFY2(frame.top() > frame.bottom(), "a title bar is present");
-    QCOMPARE(frameOrigin(Form3), centredFrame(Form3));
+    QCOMPARE(frameOrigin(Form3), centredFrameInDevicePixels(Form3));
     QVERIFY(!m_mainLog->places.isEmpty());
     const QPoint client = clientOrigin(Form3);
-    QTRY_COMPARE_WITH_TIMEOUT(Form3->geometry().topLeft(), client, Deadline);
+    // Qt's logical place follows the server's.
+    QTRY_COMPARE_WITH_TIMEOUT(Form3->geometry().topLeft(),
+                              (QPointF(client) / Form3->devicePixelRatioF()).toPoint(), Deadline);
     for (const QPoint &p : std::as_const(m_mainLog->places))
         QCOMPARE(p, client);
 }
@@ -123,14 +127,14 @@ void tst_centring::viewerAndAboutCentredOnShow()
     PlaceLog log(w);
     TApplication::ShowWindow(w);
     waitUntilSettled(w);
-    QCOMPARE(frameOrigin(w), centredFrame(w));
+    QCOMPARE(frameOrigin(w), centredFrameInDevicePixels(w));
     const QPoint client = clientOrigin(w);
     for (const QPoint &p : std::as_const(log.places))
         QCOMPARE(p, client);
 
     // Moved by the user, shown again while visible: it stays; hidden and
     // shown again: centred again.
-    const QPoint moved = centredFrame(w) + QPoint(40, 30);
+    const QPoint moved = centredFrameInDevicePixels(w) + QPoint(40, 30);
     moveFrame(w, moved);
     QTRY_COMPARE_WITH_TIMEOUT(frameOrigin(w), moved, Deadline);
     TApplication::ShowWindow(w);
@@ -141,7 +145,7 @@ void tst_centring::viewerAndAboutCentredOnShow()
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(w), Deadline);
     TApplication::ShowWindow(w);
     waitUntilSettled(w);
-    QCOMPARE(frameOrigin(w), centredFrame(w));
+    QCOMPARE(frameOrigin(w), centredFrameInDevicePixels(w));
     w->hide();
 }
 
