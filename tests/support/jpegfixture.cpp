@@ -73,15 +73,22 @@ std::vector<unsigned char> samplesOf(const QImage &source, JpegColour colour)
     return samples;
 }
 
-struct Job {
-    const QImage *source;
-    const JpegOptions *options;
-    const unsigned char *samples;
-    unsigned char *buffer;
-    unsigned long size;
+// One compression into memory: libjpeg set up for an image of this size and
+// colour space, with its defaults, then write sets the rest, writes the data
+// and finishes (in its own frame: jpeg_write_coefficients keeps a pointer to
+// the caller's arrays until then). libjpeg's errors longjmp back here, past
+// write's frames, so nothing in them may have a destructor.
+struct Compression {
+    QSize size;
+    int components;
+    J_COLOR_SPACE space;
+    void (*write)(jpeg_compress_struct &cinfo, const void *context);
+    const void *context;
+    unsigned char *buffer = nullptr;
+    unsigned long bytes = 0;
 };
 
-bool compress(Job &job)
+bool runCompression(Compression &job)
 {
     jpeg_compress_struct cinfo;
     Errors errors;
@@ -93,14 +100,39 @@ bool compress(Job &job)
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &job.buffer, &job.size);
-    const JpegOptions &o = *job.options;
-    const int n = componentsOf(o.colour);
-    cinfo.image_width = JDIMENSION(job.source->width());
-    cinfo.image_height = JDIMENSION(job.source->height());
-    cinfo.input_components = n;
-    cinfo.in_color_space = n == 1 ? JCS_GRAYSCALE : n == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_mem_dest(&cinfo, &job.buffer, &job.bytes);
+    cinfo.image_width = JDIMENSION(job.size.width());
+    cinfo.image_height = JDIMENSION(job.size.height());
+    cinfo.input_components = job.components;
+    cinfo.in_color_space = job.space;
     jpeg_set_defaults(&cinfo);
+    job.write(cinfo, job.context);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+// The compressed file, or empty when libjpeg failed.
+QByteArray compressed(Compression job)
+{
+    const bool ok = runCompression(job);
+    QByteArray out;
+    if (ok)
+        out = QByteArray(reinterpret_cast<const char *>(job.buffer), qsizetype(job.bytes));
+    std::free(job.buffer);
+    return out;
+}
+
+struct ImageJob {
+    const QImage *source;
+    const JpegOptions *options;
+    const unsigned char *samples;
+};
+
+void writeImage(jpeg_compress_struct &cinfo, const void *context)
+{
+    const auto &job = *static_cast<const ImageJob *>(context);
+    const JpegOptions &o = *job.options;
+    const int n = cinfo.input_components;
     if (o.colour == JpegColour::Cmyk)
         jpeg_set_colorspace(&cinfo, JCS_CMYK);
     else if (o.colour == JpegColour::Ycck)
@@ -129,8 +161,6 @@ bool compress(Job &job)
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
 }
 
 } // namespace
@@ -138,13 +168,14 @@ bool compress(Job &job)
 QByteArray encodeJpeg(const QImage &source, const JpegOptions &options)
 {
     const std::vector<unsigned char> samples = samplesOf(source, options.colour);
-    Job job{&source, &options, samples.data(), nullptr, 0};
-    const bool ok = compress(job);
-    QByteArray out;
-    if (ok)
-        out = QByteArray(reinterpret_cast<const char *>(job.buffer), qsizetype(job.size));
-    std::free(job.buffer);
-    return out;
+    const ImageJob job{&source, &options, samples.data()};
+    const int n = componentsOf(options.colour);
+    const J_COLOR_SPACE space = n == 1 ? JCS_GRAYSCALE : n == 3 ? JCS_RGB : JCS_CMYK;
+    return compressed({.size = source.size(),
+                       .components = n,
+                       .space = space,
+                       .write = writeImage,
+                       .context = &job});
 }
 
 QRgb blockColour(int n)
@@ -533,28 +564,11 @@ struct CoefficientJob {
     int value;
     bool arithmetic;
     bool progressive;
-    unsigned char *buffer;
-    unsigned long bytes;
 };
 
-bool writeCoefficients(CoefficientJob &job)
+void writeCoefficients(jpeg_compress_struct &cinfo, const void *context)
 {
-    jpeg_compress_struct cinfo;
-    Errors errors;
-    std::memset(&cinfo, 0, sizeof cinfo);
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
-    if (setjmp(errors.jump) != 0) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &job.buffer, &job.bytes);
-    cinfo.image_width = JDIMENSION(job.size.width());
-    cinfo.image_height = JDIMENSION(job.size.height());
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
+    const auto &job = *static_cast<const CoefficientJob *>(context);
     cinfo.arith_code = job.arithmetic ? TRUE : FALSE;
     cinfo.optimize_coding = job.arithmetic ? FALSE : TRUE;
     if (job.progressive)
@@ -577,21 +591,18 @@ bool writeCoefficients(CoefficientJob &job)
     }
     jpeg_write_coefficients(&cinfo, &blocks);
     jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
 }
 
 } // namespace
 
 QByteArray denseCoefficients(QSize size, int value, bool arithmetic, bool progressive)
 {
-    CoefficientJob job{size, value, arithmetic, progressive, nullptr, 0};
-    const bool ok = writeCoefficients(job);
-    QByteArray out;
-    if (ok)
-        out = QByteArray(reinterpret_cast<const char *>(job.buffer), qsizetype(job.bytes));
-    std::free(job.buffer);
-    return out;
+    const CoefficientJob job{size, value, arithmetic, progressive};
+    return compressed({.size = size,
+                       .components = 1,
+                       .space = JCS_GRAYSCALE,
+                       .write = writeCoefficients,
+                       .context = &job});
 }
 
 QByteArray withoutScanData(const QByteArray &jpeg)
