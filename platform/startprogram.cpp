@@ -46,47 +46,33 @@ int setUpStep(int error)
     return error;
 }
 
-class FileActions {
+// One of posix_spawn's set-up objects, made with init and destroyed with
+// destroy when it was made; error() is init's answer.
+template <typename Object, int (*init)(Object *), int (*destroy)(Object *)> class SpawnObject {
 public:
-    FileActions()
-        : m_error(setUpStep(::posix_spawn_file_actions_init(&m_actions)))
+    SpawnObject()
+        : m_error(setUpStep(init(&m_object)))
     {
     }
-    ~FileActions()
+    ~SpawnObject()
     {
         if (m_error == 0)
-            ::posix_spawn_file_actions_destroy(&m_actions);
+            destroy(&m_object);
     }
-    FileActions(const FileActions &) = delete;
-    FileActions &operator=(const FileActions &) = delete;
+    SpawnObject(const SpawnObject &) = delete;
+    SpawnObject &operator=(const SpawnObject &) = delete;
     int error() const { return m_error; }
-    posix_spawn_file_actions_t *get() { return &m_actions; }
+    Object *get() { return &m_object; }
 
 private:
-    posix_spawn_file_actions_t m_actions;
+    Object m_object;
     int m_error;
 };
 
-class SpawnAttributes {
-public:
-    SpawnAttributes()
-        : m_error(setUpStep(::posix_spawnattr_init(&m_attributes)))
-    {
-    }
-    ~SpawnAttributes()
-    {
-        if (m_error == 0)
-            ::posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnAttributes(const SpawnAttributes &) = delete;
-    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
-    int error() const { return m_error; }
-    posix_spawnattr_t *get() { return &m_attributes; }
-
-private:
-    posix_spawnattr_t m_attributes;
-    int m_error;
-};
+using FileActions = SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init,
+                                ::posix_spawn_file_actions_destroy>;
+using SpawnAttributes =
+    SpawnObject<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
 
 void closeRetrying(int fd)
 {
