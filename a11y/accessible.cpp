@@ -230,22 +230,31 @@ void describeMainWindow(QWidget *window)
         return name;
     };
 
+    // The window's controls by name, found in one walk over its children
+    // rather than one for each row.
+    QHash<QString, QWidget *> named;
+    for (QWidget *child : window->findChildren<QWidget *>()) {
+        if (!child->objectName().isEmpty() && !named.contains(child->objectName()))
+            named.insert(child->objectName(), child);
+    }
+    auto control = [&named](const char *name) { return named.value(QLatin1String(name)); };
+
     for (const layout::Row &row : layout::mainWindow()) {
         const QString page = QLatin1String(row.page);
         switch (row.kind) {
         case layout::Kind::TextBox:
         case layout::Kind::FramedText: {
             const char *box = row.kind == layout::Kind::TextBox ? row.name : row.box;
-            if (auto *text = window->findChild<QTextEdit *>(QLatin1String(box)))
+            if (auto *text = qobject_cast<QTextEdit *>(control(box)))
                 text->setAccessibleName(pageName(page));
             break;
         }
         case layout::Kind::Picture:
-            if (auto *image = window->findChild<QWidget *>(QLatin1String(row.name)))
+            if (QWidget *image = control(row.name))
                 image->setAccessibleName(pictureName(row.picture));
             break;
         case layout::Kind::Chooser:
-            if (auto *chooser = window->findChild<QComboBox *>(QLatin1String(row.name))) {
+            if (auto *chooser = qobject_cast<QComboBox *>(control(row.name))) {
                 letScreenReadersPick(chooser);
                 labelChooser(chooser, chooserLabel(row.name));
                 chooser->installEventFilter(new ChooserEntry(chooser));
