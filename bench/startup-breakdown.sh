@@ -70,17 +70,21 @@ heaptrack_print -f "$tmp/heap.tutorial.zst" --print-peaks 1 --print-allocators 0
   awk '/peak memory consumed/{sub(/ peak memory consumed over/, ""); n=$0; getline; print "   ", n, $0}'
 
 echo
-echo "the tutorial's work by step, offscreen, in instructions (callgrind)"
+echo "the tutorial's work by step, offscreen, in instructions (callgrind; the window is built"
+echo "under TForm3::TForm3, the shown text box laid out under QTextEdit::resizeEvent, and"
+echo "destroyWindows comes after the first paint)"
 (cd "$sdk" && QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
   --callgrind-out-file="$tmp/callgrind.out" "$bin/voxtra-bench-startup-tutorial" >/dev/null 2>&1)
 callgrind_annotate --inclusive=yes --threshold=100 "$tmp/callgrind.out" 2>/dev/null | python3 -c '
 import re, sys
-steps = ["PROGRAM TOTALS", "createWindows", "TForm2::TForm2", "TForm3::TForm3", "TForm3::buildMenu",
-         "build::controls", "applyPageTextBox", "setPageText", "applyScreenshotChooser",
-         "QTextEdit::QTextEdit", "QFontconfigDatabase::populateFontDatabase",
-         "QFontDatabasePrivate::load", "TAbout::TAbout",
+steps = ["PROGRAM TOTALS", "_dl_start", "createWindows", "TForm2::TForm2", "TForm3::TForm3",
+         "style::installedFace", "FcInit", "QFontconfigDatabase::populateFontDatabase",
+         "TForm3::buildMenu", "build::controls", "QTabWidget::insertTab", "QTextEdit::QTextEdit",
+         "applyPageTextBox", "setPageText", "applyScreenshotChooser",
+         "QFontDatabasePrivate::load", "QFontconfigDatabase::fallbacksForFamily",
+         "a11y::describeMainWindow", "TAbout::TAbout", "QTextEdit::resizeEvent",
          "QCoreApplication::exec", "QWidgetRepaintManager::paintAndFlush",
-         "QFontEngineFT::loadGlyph"]
+         "QFontEngineFT::loadGlyph", "destroyWindows"]
 seen = {}
 for line in sys.stdin:
     m = re.match(r"\s*([\d,]+) \(\s*([\d.]+)%\)\s+(\S.*)$", line)
