@@ -117,14 +117,25 @@ public:
         for (const char *name : {"WM_NORMAL_HINTS", "WM_CLASS", "WM_NAME", "_NET_WM_NAME",
                                  "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"})
             copyProperty(model, internAtom(c, name));
-        // Iconic, and taking no input focus.
-        const uint32_t hints[9] = {1 /* InputHint */ | 2 /* StateHint */, 0, 3 /* Iconic */};
+        // Iconic. It takes input like any window: KWin does not minimise a
+        // window that takes no focus, and would show it.
+        const uint32_t hints[9] = {1 /* InputHint */ | 2 /* StateHint */, 1, 3 /* Iconic */};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS,
                             XCB_ATOM_WM_HINTS, 32, 9, hints);
         const xcb_atom_t states[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                      internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, internAtom(c, "_NET_WM_STATE"),
                             XCB_ATOM_ATOM, 32, 2, states);
+        // Not to be given the focus should a window manager show it all the
+        // same (mutter does, for a window without a task-bar entry), and
+        // then, with a compositor, drawn fully transparent.
+        const uint32_t neverUsed = 0;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, internAtom(c, "_NET_WM_USER_TIME"),
+                            XCB_ATOM_CARDINAL, 32, 1, &neverUsed);
+        const uint32_t transparent = 0;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window,
+                            internAtom(c, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1,
+                            &transparent);
         xcb_map_window(c, m_window);
         xcb_flush(c);
     }
@@ -196,9 +207,12 @@ std::optional<QMargins> x11FrameMargins(QWidget *window, xcb_connection_t *c)
         askWindowManager(c, w, internAtom(c, "_NET_REQUEST_FRAME_EXTENTS"));
         if (const std::optional<QMargins> answer = awaitExtents(c, w, QDeadlineTimer(AnswerWaitMs)))
             return answer;
-        wm.answers = false;
     }
     const std::optional<QMargins> probed = probeFrame(c, w);
+    // A window manager whose answer has not come by the probe's end does not
+    // answer; one that was only slow has answered by now.
+    if (wm.answers && !readExtents(c, w))
+        wm.answers = false;
     if (probed)
         probedFrames().insert(w, *probed);
     return probed;

@@ -13,15 +13,17 @@ namespace platform {
 // The frame the window manager puts around this top-level window, in device
 // pixels, known before the window is first mapped. Under X11 Qt learns the
 // frame only after the map, so the window manager is asked for it
-// (_NET_REQUEST_FRAME_EXTENTS); without an answer, or on other platforms, it
-// is what Qt knows (often nothing yet), scaled to device pixels.
+// (_NET_REQUEST_FRAME_EXTENTS); one that does not answer (KWin, fluxbox) has
+// it learned from a probe: a window of the program's own with the same hints,
+// which the window manager frames but never shows. A window that has been on
+// view keeps the frame it had. Elsewhere it is what Qt knows (often nothing
+// yet), scaled to device pixels.
 QMargins frameMargins(QWidget *window);
 
-// Asks the window manager for the frame of a window that has not been shown
-// yet, without waiting for the answer, which the window manager writes on the
-// window: its first show then finds the frame there (frameMargins). X11 only;
-// elsewhere, or when the window manager does not answer such requests, it
-// does nothing.
+// Learns the frame of a window that has not been shown yet, while nothing
+// waits for it: asks the window manager without waiting for the answer, which
+// the window manager writes on the window, or, without answers, probes it. Its
+// first show then finds the frame (frameMargins). X11 only.
 void askFrameMargins(QWidget *window);
 
 // The primary screen and the part of it that windows may cover (the screen
