@@ -112,6 +112,10 @@ int runProgram()
     // The windows end the program explicitly: closing the tutorial window
     // terminates, closing the others only hides them.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu bar is the tutorial window's own, its client area below it,
+    // also on a desktop with a global menu. (Qt would otherwise ask the
+    // session bus, waiting for the answer, whether such a menu is there.)
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     platform::enterInstalledSdkUnlessHolding(sdkFiles());
     style::installFontSubstitutions();
     TApplication application;
