@@ -68,8 +68,9 @@ bool itemSearchNeverEnds(QAccessibleInterface *iface, int offset, uint atspiBoun
 // and Qt's layout finds that x by adding up the advances of the characters
 // before it: a range costs about the sum of its offsets, 2 * 10^8 additions
 // and 0.16 s for the 20,000 characters a chooser's field takes. The guard
-// lets through ranges of up to 2^25 (about 25 ms here); a text box places a
-// character at a cost of its own, and the range bounds that work.
+// lets through ranges of up to 2^24 (about 13 ms here, a few times that on a
+// busy machine); a text box places a character at a cost of its own, and the
+// range bounds that work.
 bool rangeWorkTooLarge(QAccessibleInterface *iface, int start, int end)
 {
     if (!qobject_cast<QLineEdit *>(iface->object()))
@@ -79,7 +80,7 @@ bool rangeWorkTooLarge(QAccessibleInterface *iface, int start, int end)
     if (end <= start)
         return false; // answered at once
     const qint64 work = (qint64(end) - start + 1) * (qint64(start) + end) / 2;
-    return work > (qint64(1) << 25);
+    return work > (qint64(1) << 24);
 }
 
 Refusal outOfRange(const QDBusMessage &message, int position, const QString &range)

@@ -318,6 +318,7 @@ class Program:
         self.errors = 0
         self.slowest = (0.0, None)
         self.late = 0  # answers after 100 ms
+        self.lates = []  # the slowest of them, with the calls before each
         self.outcomes = collections.Counter()
         self.name = self.wait_for_window()
         self.faces, self.sizes, self.names, self.roles, self.parents = {}, {}, {}, {}, {}
@@ -454,6 +455,8 @@ class Program:
             self.slowest = (took, self.recent[-1])
         if took > 0.1:
             self.late += 1
+            self.lates = sorted(self.lates + [(took, list(self.recent)[-3:])],
+                                key=lambda late: -late[0])[:10]
         if self.process.poll() is not None:
             self.fail("the program ended with %s" % self.process.returncode)
 
@@ -677,6 +680,8 @@ FIELD = [
     ("the extents of its first 4,000 characters", "x" * 20000, "GetRangeExtents", "iiu",
      (0, 4000, 0), "ok"),
     ("the extents of the whole of a field of 8,000 characters", "x" * 8000,
+     "GetRangeExtents", "iiu", (0, -1, 0), "LimitsExceeded"),
+    ("the extents of the whole of a field of 5,000 characters", "x" * 5000,
      "GetRangeExtents", "iiu", (0, -1, 0), "ok"),
 ]
 
@@ -833,6 +838,10 @@ def main():
           % (sent, took, program.count, program.errors, program.late, program.slowest[0] * 1000,
              " ".join(str(x) for x in program.slowest[1][1:]), rss // 1024, peak // 1024),
           flush=True)
+    for late, calls in program.lates:
+        print("answered after %.1f ms; the last calls:" % (late * 1000))
+        for call in calls:
+            print("  %d %s %s %s.%s %s" % call)
     if options.outcomes:
         for key, n in sorted(program.outcomes.items(), key=str):
             print(n, *key)
