@@ -2,6 +2,7 @@
 // device rows it is drawn into is decoded straight to that size, reading (or
 // for a single scan skipping) the rows the nearest-pixel stretch does not
 // take, or from libjpeg's raw 4:2:0 planes made into view rows by YCbCrRows.
+#include "picture/blockidct.h"
 #include "picture/decompressor.h"
 #include "picture/jpegpicture.h"
 #include "picture/nearestmap.h"
@@ -243,6 +244,7 @@ bool JpegPicture::decodeIntoView(QPainter &painter, const QRect &target)
         if (raw) {
             cinfo->raw_data_out = TRUE;
             decompressor.run(startStep);
+            installBlockIdct(cinfo);
             RawTarget rows{&*map, &view, &*planes, &*rowMaker};
             decompressor.run(readRawRowsStep, &rows);
         } else {
