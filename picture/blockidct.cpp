@@ -125,8 +125,8 @@ VOXTRA_AVX2 void blockIdct(j_decompress_ptr, jpeg_component_info *component, JCO
     const auto *table = static_cast<const float *>(component->dct_table);
     const auto *words = reinterpret_cast<const __m256i *>(block);
     // Every term but the DC one (the first word of the first load).
-    const __m256i acMask = _mm256_set_epi16(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                            -1, -1, 0);
+    const __m256i acMask =
+        _mm256_set_epi16(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0);
     const __m256i ac = _mm256_or_si256(
         _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(words), acMask),
                         _mm256_loadu_si256(words + 1)),
@@ -170,9 +170,9 @@ VOXTRA_AVX2 void blockIdct(j_decompress_ptr, jpeg_component_info *component, JCO
     const __m256i hi = _mm256_unpackhi_epi16(a, b);
     const __m256i rows0145 = _mm256_unpacklo_epi32(lo, hi);
     const __m256i rows2367 = _mm256_unpackhi_epi32(lo, hi);
-    const __m128i halves[4] = {
-        _mm256_castsi256_si128(rows0145), _mm256_castsi256_si128(rows2367),
-        _mm256_extracti128_si256(rows0145, 1), _mm256_extracti128_si256(rows2367, 1)};
+    const __m128i halves[4] = {_mm256_castsi256_si128(rows0145), _mm256_castsi256_si128(rows2367),
+                               _mm256_extracti128_si256(rows0145, 1),
+                               _mm256_extracti128_si256(rows2367, 1)};
     for (int i = 0; i < 4; ++i) {
         _mm_storel_epi64(reinterpret_cast<__m128i *>(output[2 * i] + column), halves[i]);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(output[2 * i + 1] + column),
@@ -252,6 +252,15 @@ bool blockIdctMatches(j_decompress_ptr cinfo, int component)
 #else
     (void)cinfo;
     (void)component;
+    return false;
+#endif
+}
+
+bool hasBlockIdct()
+{
+#ifdef VOXTRA_BLOCK_IDCT
+    return available();
+#else
     return false;
 #endif
 }

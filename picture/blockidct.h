@@ -18,6 +18,9 @@ namespace picture {
 // number of components that took it.
 int installBlockIdct(j_decompress_ptr cinfo);
 
+// Whether this processor can run it (AVX2).
+bool hasBlockIdct();
+
 // The check installBlockIdct makes, for one component: whether this inverse
 // DCT and the library's give the same samples for every block tried.
 bool blockIdctMatches(j_decompress_ptr cinfo, int component);
