@@ -1,5 +1,7 @@
 #include "app/minimise.h"
 
+#include "platform/wmhints.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -24,14 +26,25 @@ bool MinimisedTogether::eventFilter(QObject *watched, QEvent *event)
     if (minimised) {
         m_taken.clear();
         for (const QPointer<QWidget> &w : std::as_const(m_followers)) {
-            if (w && w->isVisible() && !w->isMinimized()) {
+            if (!w || !w->isVisible() || w->isMinimized())
+                continue;
+            // A window manager that offers no minimise for the window ignores
+            // the request; the window then leaves the screen without it.
+            const How how = platform::windowManagerMinimises(w) ? How::Minimised : How::OffScreen;
+            if (how == How::Minimised)
                 w->setWindowState(w->windowState() | Qt::WindowMinimized);
-                m_taken << w;
-            }
+            else
+                platform::takeOffScreen(w);
+            m_taken.append({w, how});
         }
     } else {
-        for (const QPointer<QWidget> &w : std::as_const(m_taken)) {
-            if (w && w->isVisible() && w->isMinimized())
+        for (const Taken &taken : std::as_const(m_taken)) {
+            QWidget *w = taken.window;
+            if (!w || !w->isVisible())
+                continue;
+            if (taken.how == How::OffScreen)
+                platform::bringBackOnScreen(w);
+            else if (w->isMinimized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         }
         m_taken.clear();

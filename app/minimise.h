@@ -17,10 +17,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Minimised by the window manager, or taken off the screen by the program
+    // where the window manager will not minimise the window.
+    enum class How { Minimised, OffScreen };
+    struct Taken {
+        QPointer<QWidget> window;
+        How how;
+    };
     QWidget *m_main;
     QList<QPointer<QWidget>> m_followers;
     // The windows that were on view when the program was minimised, the only
     // ones that come back; one the user had minimised on its own stays so.
-    QList<QPointer<QWidget>> m_taken;
+    QList<Taken> m_taken;
     bool m_minimised = false;
 };

@@ -87,7 +87,11 @@ void createWindows()
 
     switch (platform::startRequest()) {
     case platform::StartRequest::Maximized:
-        Form3->setWindowState(Form3->windowState() | Qt::WindowMaximized);
+        // The tutorial window has a fixed size, which is the largest it
+        // takes: a maximised start shows it at that size, centred, in front
+        // and active, never grown with its controls in a corner.
+        Form3->raise();
+        Form3->activateWindow();
         break;
     case platform::StartRequest::MinimizedNoActivate:
         Form3->setWindowState(Form3->windowState() | Qt::WindowMinimized);

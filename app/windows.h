@@ -10,7 +10,8 @@ QStringList sdkFiles();
 
 // Creates the windows in their order: the viewer Form2 hidden, the tutorial
 // window Form3 shown at once as the main window, the About dialog hidden; then
-// applies the desktop's start request.
+// applies the desktop's start request (a maximised start keeps the fixed
+// size and activates the window).
 void createWindows();
 // Destroys the three windows.
 void destroyWindows();

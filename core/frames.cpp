@@ -23,8 +23,16 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show && !event->spontaneous())
-            platform::applyWindowManagerHints(static_cast<QWidget *>(watched), m_hints);
+            platform::applyWindowManagerHints(window, m_hints);
+        // The frame is fixed: a maximise or full screen that reached the
+        // window anyway is taken back in the toolkit too, which would ask
+        // for it again on the next show. (Qt misses the window manager's
+        // own take-back when that leaves the window no states at all.)
+        constexpr Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (event->type() == QEvent::WindowStateChange && (window->windowState() & grown))
+            window->setWindowState(window->windowState() & ~grown);
         return false;
     }
 
@@ -42,7 +50,8 @@ void setSingleFixedFrame(QWidget *window, QSize client, TaskBarEntry entry)
     // Equal minimum and maximum sizes: the window manager offers no resizing
     // and no maximise.
     window->setFixedSize(client);
-    new HintsOnShow(window, {true, false, entry == TaskBarEntry::Own});
+    new HintsOnShow(
+        window, {.minimise = true, .dialog = false, .taskBarEntry = entry == TaskBarEntry::Own});
 }
 
 void setDialogFixedFrame(QWidget *window, QSize client)
@@ -55,7 +64,7 @@ void setDialogFixedFrame(QWidget *window, QSize client)
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(client);
-    new HintsOnShow(window, {false, true, false});
+    new HintsOnShow(window, {.minimise = false, .dialog = true, .taskBarEntry = false});
 }
 
 void prepareFirstShow(QWidget *window)

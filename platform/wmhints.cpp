@@ -6,14 +6,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPoint>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,48 +105,72 @@ void leaveWindowGroup(xcb_connection_t *c, xcb_window_t w)
                         hints.data());
 }
 
-// Asks the window manager for the task-bar states if the window lacks them;
-// returns whether it asked.
-bool confirmSkipStates(xcb_connection_t *c, xcb_window_t w)
+// Set once a window manager has kept a dialog in the task bar however often
+// it was asked not to: mutter leaves the task bar to a dialog that is owned
+// by no window. Dialogs are then typed as plain windows, which it leaves out.
+bool g_dialogsKeepTaskBarEntry = false;
+
+// A dialog's type, or a plain window's where the window manager keeps
+// dialogs in the task bar; a plain window keeps its dialog frame from the
+// Motif hints.
+void setWindowType(xcb_connection_t *c, xcb_window_t w, const platform::WindowManagerHints &h)
 {
-    const xcb_atom_t property = internAtom(c, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskBar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t property = internAtom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t type =
+        internAtom(c, h.dialog && !g_dialogsKeepTaskBarEntry ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                             : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_flush(c);
+}
+
+std::vector<xcb_atom_t> atomList(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property)
+{
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024),
                                nullptr),
         &std::free);
-    if (reply && reply->format == 32) {
-        const auto *v = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-        const auto *end = v + xcb_get_property_value_length(reply.get()) / 4;
-        if (std::find(v, end, skipTaskBar) != end && std::find(v, end, skipPager) != end)
-            return false;
-    }
-    // A mapped window's states are changed by asking the window manager.
-    askWindowManager(c, w, property,
-                     {1 /* add */, skipTaskBar, skipPager, 1 /* from an application */});
-    return true;
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *v = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    return {v, v + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-// Watches the windows that have no task-bar entry: whenever the window
-// manager has one on view (WM_STATE normal) and its states change, they are
-// checked. A window manager that keeps refusing is asked a few times only.
-class SkipStatesWatch : public QAbstractNativeEventFilter {
+bool contains(const std::vector<xcb_atom_t> &list, xcb_atom_t a)
+{
+    return std::find(list.begin(), list.end(), a) != list.end();
+}
+
+// Watches the program's windows once the window manager has them on view
+// (WM_STATE normal), whenever their states change:
+// - a window without a task-bar entry that lacks the task-bar states asks
+//   for them again (openbox clears them when it gets to the last unmap only,
+//   which can come after a quick show); a window manager that keeps refusing
+//   is asked a few times only, and a dialog it keeps in the task bar becomes
+//   a plain window;
+// - the windows have a fixed size, so a maximise or full screen that the
+//   window manager carried out anyway (fluxbox's window menu, an EWMH request
+//   from a pager or a key binding) is taken back at once.
+class StatesWatch : public QAbstractNativeEventFilter {
 public:
-    static SkipStatesWatch &instance()
+    static StatesWatch &instance()
     {
-        static SkipStatesWatch watch;
+        static StatesWatch watch;
         return watch;
     }
-    void watch(xcb_connection_t *c, xcb_window_t w)
+    void watch(xcb_connection_t *c, xcb_window_t w, const platform::WindowManagerHints &hints)
     {
         if (!m_installed) {
             m_wmState = internAtom(c, "WM_STATE");
             m_netWmState = internAtom(c, "_NET_WM_STATE");
+            m_skipTaskBar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+            m_skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
+            m_grown = {internAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                       internAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                       internAtom(c, "_NET_WM_STATE_FULLSCREEN")};
             QCoreApplication::instance()->installNativeEventFilter(this);
             m_installed = true;
         }
-        m_requestsLeft.insert(w, 4);
+        m_windows.insert(w, {hints, hints.taskBarEntry ? 0 : 4});
     }
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -154,16 +182,58 @@ public:
         const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
         if (change->atom != m_wmState && change->atom != m_netWmState)
             return false;
-        const auto left = m_requestsLeft.find(change->window);
-        if (left == m_requestsLeft.end() || *left <= 0)
+        const auto watched = m_windows.find(change->window);
+        xcb_connection_t *c = x11Connection();
+        if (watched == m_windows.end() || !c || !isNormal(c, change->window))
             return false;
-        if (xcb_connection_t *c = x11Connection())
-            if (isNormal(c, change->window) && confirmSkipStates(c, change->window))
-                --*left;
+        check(c, change->window, *watched);
         return false;
     }
 
+    std::optional<platform::WindowManagerHints> hints(xcb_window_t w) const
+    {
+        const auto watched = m_windows.find(w);
+        return watched == m_windows.end() ? std::nullopt : std::optional(watched->hints);
+    }
+    void setPlace(xcb_window_t w, QPoint client) { m_places.insert(w, client); }
+    std::optional<QPoint> place(xcb_window_t w) const
+    {
+        const auto place = m_places.find(w);
+        return place == m_places.end() ? std::nullopt : std::optional(*place);
+    }
+
 private:
+    struct Watched {
+        platform::WindowManagerHints hints;
+        int skipRequestsLeft = 0;
+    };
+    void check(xcb_connection_t *c, xcb_window_t w, Watched &watched)
+    {
+        const std::vector<xcb_atom_t> states = atomList(c, w, m_netWmState);
+        std::vector<xcb_atom_t> grown;
+        for (const xcb_atom_t s : m_grown)
+            if (contains(states, s))
+                grown.push_back(s);
+        for (size_t i = 0; i < grown.size(); i += 2)
+            askWindowManager(c, w, m_netWmState,
+                             {0 /* remove */, grown[i], i + 1 < grown.size() ? grown[i + 1] : 0,
+                              1 /* from an application */});
+        if (watched.hints.taskBarEntry ||
+            (contains(states, m_skipTaskBar) && contains(states, m_skipPager)))
+            return;
+        if (watched.skipRequestsLeft == 0) {
+            if (watched.hints.dialog && !g_dialogsKeepTaskBarEntry) {
+                g_dialogsKeepTaskBarEntry = true;
+                setWindowType(c, w, watched.hints);
+                watched.skipRequestsLeft = 1;
+            }
+            return;
+        }
+        --watched.skipRequestsLeft;
+        // A mapped window's states are changed by asking the window manager.
+        askWindowManager(c, w, m_netWmState,
+                         {1 /* add */, m_skipTaskBar, m_skipPager, 1 /* from an application */});
+    }
     bool isNormal(xcb_connection_t *c, xcb_window_t w) const
     {
         Reply<xcb_get_property_reply_t> reply(
@@ -176,7 +246,12 @@ private:
     bool m_installed = false;
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
     xcb_atom_t m_netWmState = XCB_ATOM_NONE;
-    QHash<xcb_window_t, int> m_requestsLeft;
+    xcb_atom_t m_skipTaskBar = XCB_ATOM_NONE;
+    xcb_atom_t m_skipPager = XCB_ATOM_NONE;
+    std::array<xcb_atom_t, 3> m_grown{};
+    QHash<xcb_window_t, Watched> m_windows;
+    // Where the client windows taken off the screen were.
+    QHash<xcb_window_t, QPoint> m_places;
 };
 
 } // namespace
@@ -191,17 +266,68 @@ void applyWindowManagerHints(QWidget *window, const WindowManagerHints &hints)
     const xcb_window_t w = xcb_window_t(window->winId());
     setMotifHints(c, w, hints);
     if (hints.dialog) {
-        const xcb_atom_t type = internAtom(c, "_NET_WM_WINDOW_TYPE");
-        const xcb_atom_t dialog = internAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, type, XCB_ATOM_ATOM, 32, 1, &dialog);
+        setWindowType(c, w, hints);
         leaveWindowGroup(c, w);
     }
     if (!hints.taskBarEntry) {
         addStates(c, w,
                   {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                    internAtom(c, "_NET_WM_STATE_SKIP_PAGER")});
-        SkipStatesWatch::instance().watch(c, w);
     }
+    StatesWatch::instance().watch(c, w, hints);
+    xcb_flush(c);
+}
+
+bool windowManagerMinimises(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->windowHandle())
+        return true;
+    const std::vector<xcb_atom_t> allowed =
+        atomList(c, xcb_window_t(window->winId()), internAtom(c, "_NET_WM_ALLOWED_ACTIONS"));
+    return allowed.empty() || contains(allowed, internAtom(c, "_NET_WM_ACTION_MINIMIZE"));
+}
+
+void takeOffScreen(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->windowHandle())
+        return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const xcb_window_t root = rootWindow(c);
+    Reply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr),
+        &std::free);
+    if (place)
+        StatesWatch::instance().setPlace(w, QPoint(place->dst_x, place->dst_y));
+    // Withdrawn as the toolkit hides a window: the unmap, and the notice the
+    // window manager is owed for a window it has reparented.
+    xcb_unmap_window(c, w);
+    xcb_unmap_notify_event_t notice;
+    std::memset(&notice, 0, sizeof notice);
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = root;
+    notice.window = w;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&notice));
+    xcb_flush(c);
+}
+
+void bringBackOnScreen(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->windowHandle())
+        return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    // The window manager dropped the window's states with it.
+    if (const std::optional<WindowManagerHints> hints = StatesWatch::instance().hints(w))
+        applyWindowManagerHints(window, *hints);
+    if (const std::optional<QPoint> place = StatesWatch::instance().place(w)) {
+        const uint32_t values[] = {uint32_t(place->x()), uint32_t(place->y())};
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    }
+    xcb_map_window(c, w);
     xcb_flush(c);
 }
 

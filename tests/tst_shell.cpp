@@ -119,8 +119,8 @@ void tst_shell::startRequest_data()
     QTest::addColumn<int>("request");
     QTest::addColumn<int>("state");
     QTest::newRow("normal") << int(platform::StartRequest::Normal) << int(Qt::WindowNoState);
-    QTest::newRow("maximised") << int(platform::StartRequest::Maximized)
-                               << int(Qt::WindowMaximized);
+    // The fixed-size window is already as large as it gets.
+    QTest::newRow("maximised") << int(platform::StartRequest::Maximized) << int(Qt::WindowNoState);
     QTest::newRow("minimised") << int(platform::StartRequest::MinimizedNoActivate)
                                << int(Qt::WindowMinimized);
 }

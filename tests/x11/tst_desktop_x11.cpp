@@ -28,11 +28,16 @@ QWidget *windowNamed(const QString &name)
     return About;
 }
 
-// Waits until the window manager has framed the window and shows it.
+// Waits until the window manager has framed the window and shows it. mutter
+// sets the window's state as it takes the window on, and maps it later: a
+// hide before that map would be lost.
 bool waitUntilFramed(QWidget *w)
 {
-    return QTest::qWaitFor([w] { return x11::wmState(w) == 1 && !x11::frameExtents(w).isNull(); },
-                           x11::Deadline);
+    return QTest::qWaitFor(
+        [w] {
+            return x11::wmState(w) == 1 && !x11::frameExtents(w).isNull() && x11::isViewable(w);
+        },
+        x11::Deadline);
 }
 
 // Hides the window and waits until the window manager has let it go, so that
@@ -42,6 +47,26 @@ bool hideAndWait(QWidget *w)
     w->hide();
     return QTest::qWaitFor([w] { return x11::wmState(w) == 0; }, x11::Deadline) &&
            x11::syncWithWindowManager();
+}
+
+// The window manager the test runs under (tests/x11/with-x11).
+QString windowManager()
+{
+    return qEnvironmentVariable("VOXTRA_X11_WM", QStringLiteral("openbox"));
+}
+
+// Whether the window manager offers minimise for the window, as its button,
+// menu and key binding do.
+bool offersMinimise(QWidget *w)
+{
+    return x11::hasAtom(x11::id(w), "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MINIMIZE");
+}
+
+// Off the screen: iconic, or withdrawn by the program where the window
+// manager will not minimise the window; the program still has it shown.
+bool offScreen(QWidget *w)
+{
+    return !x11::isViewable(w) && x11::wmState(w) != 1 && w->isVisible();
 }
 
 QString programPath()
@@ -75,6 +100,8 @@ private Q_SLOTS:
     void windowManagerOffers();
     void aboutComesBackFromMinimised();
     void minimisingTheTutorialWindowMinimisesTheProgram();
+    void growingIsTakenBack_data();
+    void growingIsTakenBack();
 
 private:
     std::unique_ptr<TApplication> m_app;
@@ -183,7 +210,10 @@ void tst_desktop_x11::windowManagerOffers()
     QVERIFY(!allowed.contains(x11::atom("_NET_WM_ACTION_RESIZE")));
     QVERIFY(!allowed.contains(x11::atom("_NET_WM_ACTION_MAXIMIZE_HORZ")));
     QVERIFY(!allowed.contains(x11::atom("_NET_WM_ACTION_MAXIMIZE_VERT")));
-    if (minimise)
+    // A window without a task-bar entry gets no minimise from some window
+    // managers (xfwm4, mutter), whatever it asks for; the program's own
+    // entry always has one.
+    if (minimise && taskBarEntry)
         QVERIFY(allowed.contains(x11::atom("_NET_WM_ACTION_MINIMIZE")));
 
     // Motif hints: flags, functions, decorations.
@@ -198,11 +228,16 @@ void tst_desktop_x11::windowManagerOffers()
     QCOMPARE(bool(motif[1] & funcMinimize), minimise);
     QCOMPARE(bool(motif[2] & decorMinimize), minimise);
 
-    QVERIFY(x11::hasAtom(id, "_NET_WM_WINDOW_TYPE", qPrintable(type)));
     // Owned by no window: the tutorial window can come in front of any other.
     QVERIFY(x11::listProperty(id, "WM_TRANSIENT_FOR").isEmpty());
-    QCOMPARE(x11::hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), !taskBarEntry);
+    QTRY_COMPARE_WITH_TIMEOUT(x11::hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"),
+                              !taskBarEntry, x11::Deadline);
     QCOMPARE(x11::hasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"), !taskBarEntry);
+    // mutter keeps a dialog that no window owns in the task bar, so there the
+    // About dialog is a plain window with the dialog's buttons.
+    if (type == "_NET_WM_WINDOW_TYPE_DIALOG" && windowManager() == "mutter")
+        type = "_NET_WM_WINDOW_TYPE_NORMAL";
+    QVERIFY(x11::hasAtom(id, "_NET_WM_WINDOW_TYPE", qPrintable(type)));
     if (w != Form3) {
         // Hidden and shown again, the window manager is told the same again.
         QVERIFY(hideAndWait(w));
@@ -214,7 +249,7 @@ void tst_desktop_x11::windowManagerOffers()
     }
 }
 
-// A window manager that offers minimise for every dialog (openbox does) can
+// A window manager that offers minimise for every dialog (openbox, KWin) can
 // leave the About dialog minimised; its command brings it back, in front and
 // active.
 void tst_desktop_x11::aboutComesBackFromMinimised()
@@ -226,6 +261,10 @@ void tst_desktop_x11::aboutComesBackFromMinimised()
     // minimise that came before that request would be undone by it.
     QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(About), x11::Deadline);
     QVERIFY(x11::syncWithWindowManager());
+    if (!offersMinimise(About)) {
+        QVERIFY(hideAndWait(About));
+        QSKIP("the window manager offers no minimise for the About dialog");
+    }
     x11::iconify(About);
     QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 3, x11::Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(About->isMinimized(), x11::Deadline);
@@ -240,8 +279,9 @@ void tst_desktop_x11::aboutComesBackFromMinimised()
 }
 
 // The viewer and the About dialog go with the tutorial window when it is
-// minimised and come back when it is restored; a viewer the user minimised
-// on its own stays minimised.
+// minimised, whether the window manager minimises them or the program takes
+// them off the screen where it will not, and come back where they were when
+// it is restored; a viewer the user minimised on its own stays minimised.
 void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
 {
     const auto restoreFromTaskBar = [] {
@@ -251,37 +291,111 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(Form2), x11::Deadline);
     TApplication::ShowWindow(About);
     QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(About), x11::Deadline);
+    // Where the user has put them, if they fit on the screen.
+    for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)}) {
+        const QRect moved = QRect(x11::frameOrigin(w) + QPoint(7, 5),
+                                  x11::clientRect(x11::id(w)).size().grownBy(x11::frameExtents(w)));
+        if (QRect(QPoint(), x11::screenSize()).contains(moved))
+            x11::moveFrame(w, moved.topLeft());
+    }
     QVERIFY(x11::syncWithWindowManager());
+    const QPoint mainFrame = x11::frameOrigin(Form3), viewerFrame = x11::frameOrigin(Form2),
+                 aboutFrame = x11::frameOrigin(About);
 
-    x11::iconify(Form3);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 3, x11::Deadline);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 3, x11::Deadline);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 3, x11::Deadline);
-    QVERIFY(x11::hasAtom(x11::id(Form2), "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"));
+    for (int round = 0; round < 2; ++round) {
+        x11::iconify(Form3);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 3, x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(offScreen(Form2), x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(offScreen(About), x11::Deadline);
+        QVERIFY(x11::syncWithWindowManager());
+        QVERIFY(x11::listProperty(x11::root(), "_NET_CLIENT_LIST").contains(x11::id(Form3)));
 
-    restoreFromTaskBar();
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 1, x11::Deadline);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isViewable(Form2) && x11::isViewable(About), x11::Deadline);
+        restoreFromTaskBar();
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 1, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(x11::isViewable(Form2) && x11::isViewable(About), x11::Deadline);
+        // openbox animates the frames back into place.
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form3), mainFrame, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form2), viewerFrame, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(About), aboutFrame, x11::Deadline);
+        // Back without a task-bar entry of their own.
+        for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)})
+            QTRY_VERIFY_WITH_TIMEOUT(
+                x11::hasAtom(x11::id(w), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"),
+                x11::Deadline);
+        // Qt reads a window's state when it gets to the window manager's
+        // notices; one that comes before Qt has seen the restore would be lost.
+        QVERIFY(x11::syncWithWindowManager());
+    }
 
-    // The user minimises the viewer alone, then the program.
-    // Qt reads a window's state when it gets to the window manager's
-    // notices; one that comes before Qt has seen the restore would be lost.
-    QVERIFY(x11::syncWithWindowManager());
-    x11::iconify(Form2);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 3, x11::Deadline);
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isMinimized(), x11::Deadline);
-    x11::iconify(Form3);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 3, x11::Deadline);
-    restoreFromTaskBar();
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
-    QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
-    QVERIFY(x11::syncWithWindowManager());
-    QCOMPARE(x11::wmState(Form2), 3);
+    // The user minimises the viewer alone, then the program, where the window
+    // manager offers a minimise for the viewer.
+    if (offersMinimise(Form2)) {
+        x11::iconify(Form2);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 3, x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(Form2->isMinimized(), x11::Deadline);
+        x11::iconify(Form3);
+        QTRY_VERIFY_WITH_TIMEOUT(offScreen(About), x11::Deadline);
+        restoreFromTaskBar();
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form3), mainFrame, x11::Deadline);
+        QVERIFY(x11::syncWithWindowManager());
+        QCOMPARE(x11::wmState(Form2), 3);
+        Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 1, x11::Deadline);
+    }
 
     QVERIFY(hideAndWait(Form2));
     QVERIFY(hideAndWait(About));
+}
+
+// The tutorial window and the viewer keep their fixed size whatever the
+// window manager is asked (a pager's request, the window menu's Maximize and
+// the key bindings ask the same): it refuses, or carries it out and the
+// program takes it back at once.
+void tst_desktop_x11::growingIsTakenBack_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (const char *window : {"Form3", "Form2"}) {
+        QTest::addRow("%s maximised", window) << window << "_NET_WM_STATE_MAXIMIZED_VERT"
+                                              << "_NET_WM_STATE_MAXIMIZED_HORZ";
+        QTest::addRow("%s full screen", window)
+            << window << "_NET_WM_STATE_FULLSCREEN" << QString();
+    }
+}
+
+void tst_desktop_x11::growingIsTakenBack()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QWidget *w = windowNamed(window);
+    TApplication::ShowWindow(w);
+    QVERIFY(waitUntilFramed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(w), x11::Deadline);
+    QVERIFY(x11::syncWithWindowManager());
+    const QRect before = x11::clientRect(x11::id(w));
+
+    const quint32 add = 1;
+    x11::askWindowManager(x11::id(w), "_NET_WM_STATE",
+                          {add, x11::atom(qPrintable(first)),
+                           second.isEmpty() ? 0 : x11::atom(qPrintable(second)), x11::FromUser});
+    // The window manager has done what it does; then the program has seen it
+    // and answered, and the window manager has done that.
+    QVERIFY(x11::syncWithWindowManager());
+    QVERIFY(x11::syncWithWindowManager());
+    QTRY_COMPARE_WITH_TIMEOUT(x11::clientRect(x11::id(w)), before, x11::Deadline);
+    for (const char *grown : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                              "_NET_WM_STATE_FULLSCREEN"})
+        QVERIFY2(!x11::hasAtom(x11::id(w), "_NET_WM_STATE", grown), grown);
+    QTRY_COMPARE_WITH_TIMEOUT(int(w->windowState()), int(Qt::WindowNoState), 3000);
+    QCOMPARE(w->size(), w->minimumSize());
+    if (w != Form3)
+        QVERIFY(hideAndWait(w));
 }
 
 QTEST_MAIN(tst_desktop_x11)
