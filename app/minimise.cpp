@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 MinimisedTogether::MinimisedTogether(QWidget *main, QList<QWidget *> followers)
     : QObject(main)
     , m_main(main)
@@ -35,9 +37,13 @@ bool MinimisedTogether::eventFilter(QObject *watched, QEvent *event)
                 w->setWindowState(w->windowState() | Qt::WindowMinimized);
             else
                 platform::takeOffScreen(w);
-            m_taken.append({w, how});
+            m_taken.append({w, how, platform::stackingPosition(w)});
         }
+        std::stable_sort(m_taken.begin(), m_taken.end(),
+                         [](const Taken &a, const Taken &b) { return a.stacked < b.stacked; });
     } else {
+        // Each comes back in front of the tutorial window, which the user has
+        // just restored, and of those that were below it.
         for (const Taken &taken : std::as_const(m_taken)) {
             QWidget *w = taken.window;
             if (!w || !w->isVisible())
@@ -46,6 +52,7 @@ bool MinimisedTogether::eventFilter(QObject *watched, QEvent *event)
                 platform::bringBackOnScreen(w);
             else if (w->isMinimized())
                 w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->raise();
         }
         m_taken.clear();
     }

@@ -23,11 +23,13 @@ private:
     struct Taken {
         QPointer<QWidget> window;
         How how;
+        int stacked; // its place in the stacking when it was taken, bottom first
     };
     QWidget *m_main;
     QList<QPointer<QWidget>> m_followers;
     // The windows that were on view when the program was minimised, the only
-    // ones that come back; one the user had minimised on its own stays so.
+    // ones that come back, bottom first; one the user had minimised on its own
+    // stays so.
     QList<Taken> m_taken;
     bool m_minimised = false;
 };

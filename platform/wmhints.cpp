@@ -123,11 +123,11 @@ void setWindowType(xcb_connection_t *c, xcb_window_t w, const platform::WindowMa
     xcb_flush(c);
 }
 
-std::vector<xcb_atom_t> atomList(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property)
+std::vector<xcb_atom_t> atomList(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
+                                 xcb_atom_t type = XCB_ATOM_ATOM)
 {
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024),
-                               nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr),
         &std::free);
     if (!reply || reply->format != 32)
         return {};
@@ -180,6 +180,7 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        m_lastTime = change->time;
         if (change->atom != m_wmState && change->atom != m_netWmState)
             return false;
         const auto watched = m_windows.find(change->window);
@@ -196,6 +197,9 @@ public:
         return watched == m_windows.end() ? std::nullopt : std::optional(watched->hints);
     }
     void setPlace(xcb_window_t w, QPoint client) { m_places.insert(w, client); }
+    // The server's time in the last property change seen, the latest time
+    // the program knows: the restore that brings a window back comes in one.
+    xcb_timestamp_t lastTime() const { return m_lastTime; }
     std::optional<QPoint> place(xcb_window_t w) const
     {
         const auto place = m_places.find(w);
@@ -250,6 +254,7 @@ private:
     xcb_atom_t m_skipPager = XCB_ATOM_NONE;
     std::array<xcb_atom_t, 3> m_grown{};
     QHash<xcb_window_t, Watched> m_windows;
+    xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
     // Where the client windows taken off the screen were.
     QHash<xcb_window_t, QPoint> m_places;
 };
@@ -327,8 +332,29 @@ void bringBackOnScreen(QWidget *window)
         const uint32_t values[] = {uint32_t(place->x()), uint32_t(place->y())};
         xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     }
+    // As new as the restore: a window manager that keeps a window mapped
+    // after the user's last action from taking the focus (mutter) would
+    // put it behind the tutorial window, asking for attention.
+    if (const xcb_timestamp_t time = StatesWatch::instance().lastTime()) {
+        const std::vector<xcb_atom_t> userTimeWindow =
+            atomList(c, w, internAtom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE,
+                            userTimeWindow.empty() ? w : userTimeWindow.front(),
+                            internAtom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);
+    }
     xcb_map_window(c, w);
     xcb_flush(c);
+}
+
+int stackingPosition(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->windowHandle())
+        return -1;
+    const std::vector<xcb_atom_t> stacking =
+        atomList(c, rootWindow(c), internAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const auto at = std::find(stacking.begin(), stacking.end(), xcb_window_t(window->winId()));
+    return at == stacking.end() ? -1 : int(at - stacking.begin());
 }
 
 } // namespace platform

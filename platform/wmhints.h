@@ -38,5 +38,8 @@ bool windowManagerMinimises(QWidget *window);
 // where it was, with its hints. X11 only.
 void takeOffScreen(QWidget *window);
 void bringBackOnScreen(QWidget *window);
+// Where the window is in the window manager's stacking of its windows
+// (_NET_CLIENT_LIST_STACKING), bottom first; -1 when it has none there.
+int stackingPosition(QWidget *window);
 
 } // namespace platform

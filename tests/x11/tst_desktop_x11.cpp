@@ -319,6 +319,9 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form3), mainFrame, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form2), viewerFrame, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(About), aboutFrame, x11::Deadline);
+        // In front of the tutorial window, as they were.
+        QTRY_VERIFY_WITH_TIMEOUT(x11::above(About, Form3), x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(x11::above(Form2, Form3), x11::Deadline);
         // Back without a task-bar entry of their own.
         for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)})
             QTRY_VERIFY_WITH_TIMEOUT(
