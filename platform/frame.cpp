@@ -179,6 +179,16 @@ QHash<xcb_window_t, QMargins> &probedFrames()
     return frames;
 }
 
+// Whether the window is mapped, as the server has it: Qt's own view (exposed
+// or not) comes with its events, and a window hidden and shown again at once
+// is still exposed for Qt when its show handler runs.
+bool isMapped(xcb_connection_t *c, xcb_window_t w)
+{
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
 xcb_connection_t *x11Connection()
 {
     return platform::xcb::connection();
@@ -194,7 +204,7 @@ std::optional<QMargins> x11FrameMargins(QWidget *window, xcb_connection_t *c)
     // is mapped.
     if (const std::optional<QMargins> extents = readExtents(c, w); extents && !extents->isNull())
         return extents;
-    if (window->windowHandle() && window->windowHandle()->isExposed())
+    if (isMapped(c, w))
         return std::nullopt;
     if (const auto probed = probedFrames().constFind(w); probed != probedFrames().cend())
         return *probed;
@@ -309,7 +319,7 @@ void placeClient(QWidget *window, QPoint client)
     const QPoint knownStrut = window->geometry().topLeft() - window->frameGeometry().topLeft();
     window->move(logical - knownStrut);
     xcb_connection_t *c = x11Connection();
-    if (!c || !window->windowHandle() || window->windowHandle()->isExposed())
+    if (!c || isMapped(c, xcb_window_t(window->winId())))
         return;
     const uint32_t values[] = {uint32_t(client.x()), uint32_t(client.y())};
     xcb_configure_window(c, xcb_window_t(window->winId()),

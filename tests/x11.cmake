@@ -24,3 +24,17 @@ foreach(wm openbox xfwm4 kwin mutter icewm fluxbox)
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=${scale}" TIMEOUT 300 LABELS x11)
   endforeach()
 endforeach()
+
+# The About dialog's and the viewer's own tests under the window managers
+# whose policies they hold under (icewm and fluxbox keep a dialog above the
+# main window; KWin and mutter do not restore a minimised viewer in front).
+foreach(run tst_about_x11:xfwm4 tst_about_x11:kwin tst_about_x11:mutter
+            tst_viewer_x11:xfwm4 tst_viewer_x11:icewm)
+  string(REPLACE ":" ";" parts ${run})
+  list(GET parts 0 name)
+  list(GET parts 1 wm)
+  add_test(NAME x11_${name}_${wm}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 --wm ${wm} $<TARGET_FILE:${name}>)
+  set_tests_properties(x11_${name}_${wm} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VOXTRA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 300 LABELS x11)
+endforeach()
