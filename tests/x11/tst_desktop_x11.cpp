@@ -55,6 +55,15 @@ QString windowManager()
     return qEnvironmentVariable("VOXTRA_X11_WM", QStringLiteral("openbox"));
 }
 
+// The window manager has the window active and the keyboard goes to it. Qt's
+// widgets now and then keep no active window although its window layer has
+// the focus window right (seen under fluxbox, about once in 50 runs under
+// load); keys still reach the window's focus widget then.
+bool hasFocus(QWidget *w)
+{
+    return x11::activeClient() == x11::id(w) && QGuiApplication::focusWindow() == w->windowHandle();
+}
+
 // Whether the window manager offers minimise for the window, as its button,
 // menu and key binding do.
 bool offersMinimise(QWidget *w)
@@ -259,7 +268,7 @@ void tst_desktop_x11::aboutComesBackFromMinimised()
     QVERIFY(waitUntilFramed(About));
     // Qt asks for the activation once it has seen the window mapped; a
     // minimise that came before that request would be undone by it.
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(About), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(About), x11::Deadline);
     QVERIFY(x11::syncWithWindowManager());
     if (!offersMinimise(About)) {
         QVERIFY(hideAndWait(About));
@@ -269,11 +278,11 @@ void tst_desktop_x11::aboutComesBackFromMinimised()
     QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 3, x11::Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(About->isMinimized(), x11::Deadline);
     x11::askWindowManager(x11::id(Form3), "_NET_ACTIVE_WINDOW", {x11::FromUser, 0, 0});
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(Form3), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(Form3), x11::Deadline);
 
     command->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(About), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(About), x11::Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(x11::above(About, Form3), x11::Deadline);
     QVERIFY(hideAndWait(About));
 }
@@ -288,9 +297,9 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
         x11::askWindowManager(x11::id(Form3), "_NET_ACTIVE_WINDOW", {x11::FromUser, 0, 0});
     };
     TApplication::ShowWindow(Form2);
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(Form2), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(Form2), x11::Deadline);
     TApplication::ShowWindow(About);
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(About), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(About), x11::Deadline);
     // Where the user has put them, if they fit on the screen.
     for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)}) {
         const QRect moved = QRect(x11::frameOrigin(w) + QPoint(7, 5),
@@ -379,7 +388,7 @@ void tst_desktop_x11::growingIsTakenBack()
     QWidget *w = windowNamed(window);
     TApplication::ShowWindow(w);
     QVERIFY(waitUntilFramed(w));
-    QTRY_VERIFY_WITH_TIMEOUT(x11::isActive(w), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(w), x11::Deadline);
     QVERIFY(x11::syncWithWindowManager());
     const QRect before = x11::clientRect(x11::id(w));
 
