@@ -111,7 +111,7 @@ QPoint clientOrigin(QWidget *window)
 
 std::optional<QPoint> clientOriginOnView(QWidget *window)
 {
-    if (!isViewable(window))
+    if (!isViewable(window) || wmState(window) != 1)
         return std::nullopt;
     // The window's ancestor among the root's children: the frame, or the
     // window itself when the window manager does not reparent it.

@@ -39,8 +39,9 @@ QMargins frameExtents(QWidget *window);
 // Where the server has the client area, and the outer frame around it.
 QPoint clientOrigin(QWidget *window);
 QPoint frameOrigin(QWidget *window);
-// Where the client area is while it is on view: the window is viewable and
-// the frame around it is large enough to show it whole (KWin maps a frame at
+// Where the client area is while it is on view: the window is viewable, the
+// window manager has it in the normal state, and the frame around it is large
+// enough to show it whole (KWin maps a frame at
 // 1 × 1 pixel before it gives it its place and size). Nothing otherwise.
 std::optional<QPoint> clientOriginOnView(QWidget *window);
 // The frame's top-left when the frame is centred on the primary screen by
