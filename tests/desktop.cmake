@@ -4,7 +4,8 @@ foreach(run 640x480:1 800x600:1 1024x768:1.5 1024x768:2 800x600:2)
   list(GET parts 0 screen)
   list(GET parts 1 scale)
   add_test(NAME x11_tst_desktop_x11_${screen}_scale${scale}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 --screen ${screen} $<TARGET_FILE:tst_desktop_x11>)
+    COMMAND ${VOXTRA_NEEDS} ${VOXTRA_NEEDS_tst_desktop_x11} --
+      ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 --screen ${screen} $<TARGET_FILE:tst_desktop_x11>)
   set_tests_properties(x11_tst_desktop_x11_${screen}_scale${scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=${scale};VOXTRA_BUILD_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT 300 LABELS x11)
@@ -14,7 +15,8 @@ endforeach()
 # besides openbox: Xfce's, KDE's, GNOME's, IceWM and Fluxbox.
 foreach(wm xfwm4 kwin mutter icewm fluxbox)
   add_test(NAME x11_tst_desktop_x11_${wm}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 --wm ${wm} $<TARGET_FILE:tst_desktop_x11>)
+    COMMAND ${VOXTRA_NEEDS} ${VOXTRA_NEEDS_tst_desktop_x11} --
+      ${CMAKE_CURRENT_SOURCE_DIR}/x11/with-x11 --wm ${wm} $<TARGET_FILE:tst_desktop_x11>)
   set_tests_properties(x11_tst_desktop_x11_${wm} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VOXTRA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 300 LABELS x11)
 endforeach()

@@ -3,6 +3,7 @@
 // that the command line changes nothing.
 #include "app/windows.h"
 #include "core/application.h"
+#include "support/installed.h"
 #include "support/x11.h"
 #include "ui/about/Unit2.h"
 #include "ui/controls/style.h"
@@ -95,6 +96,71 @@ QList<xcb_window_t> clientsOf(qint64 pid)
     return windows;
 }
 
+// The key code that types a key symbol on the X server's keyboard; 0 when none.
+xcb_keycode_t keycodeOf(xcb_keysym_t symbol)
+{
+    xcb_connection_t *c = x11::connection();
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, quint8(count)), nullptr),
+        &std::free);
+    if (!map)
+        return 0;
+    const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int i = 0; i < count * map->keysyms_per_keycode; ++i) {
+        if (symbols[i] == symbol)
+            return xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+    }
+    return 0;
+}
+
+// Whether some client holds the passive grab of Alt+F4 on the root window, as
+// openbox, xfwm4, fluxbox and KWin's global-shortcut service do for their
+// close-window binding: grabbing the same key fails with BadAccess then.
+bool altF4GrabbedOnRoot()
+{
+    const xcb_keysym_t f4 = 0xffc1;
+    xcb_connection_t *c = x11::connection();
+    const xcb_keycode_t key = keycodeOf(f4);
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(c, xcb_grab_key_checked(c, 1, x11::root(), XCB_MOD_MASK_1, key,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+        &std::free);
+    if (!error) {
+        xcb_ungrab_key(c, key, x11::root(), XCB_MOD_MASK_1);
+        xcb_flush(c);
+        return false;
+    }
+    const quint8 badAccess = 10;
+    return error->error_code == badAccess;
+}
+
+// The window that has the X server's keyboard focus.
+xcb_window_t inputFocus()
+{
+    xcb_connection_t *c = x11::connection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool viewable(xcb_window_t window)
+{
+    xcb_connection_t *c = x11::connection();
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Keys through the X server's test extension, as the keyboard types them.
+bool xdotool(const QStringList &arguments)
+{
+    return installed::run(QStringLiteral("xdotool"), arguments) == 0;
+}
+
 } // namespace
 
 class tst_desktop_x11 : public QObject {
@@ -105,6 +171,7 @@ private Q_SLOTS:
     void framesCentredInDevicePixels_data();
     void framesCentredInDevicePixels();
     void qtOptionsOnTheCommandLineDoNothing();
+    void altF4EndsTheProgram();
     void windowManagerOffers_data();
     void windowManagerOffers();
     void aboutComesBackFromMinimised();
@@ -181,6 +248,68 @@ void tst_desktop_x11::qtOptionsOnTheCommandLineDoNothing()
     QCOMPARE(x11::textProperty(windows.first(), "_NET_WM_NAME"), "Voxtra 3D Engine Tutorial");
     x11::askWindowManager(windows.first(), "_NET_CLOSE_WINDOW", {0, x11::FromUser});
     QVERIFY(program.waitForFinished(x11::Deadline));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+// Alt+F4 on the active tutorial window, pressed as a person presses it: the
+// window manager asks the program to close its window, and the program ends
+// with status 0, without a box or a crash.
+void tst_desktop_x11::altF4EndsTheProgram()
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(programPath(), {});
+    QVERIFY(program.waitForStarted());
+    xcb_window_t window = 0;
+    const auto active = [&window] {
+        return viewable(window) && x11::activeClient() == window && inputFocus() == window;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        clientsOf(program.processId()).size() == 1 &&
+            (window = clientsOf(program.processId()).first(), viewable(window)),
+        x11::Deadline);
+    // A window manager that keeps a new window of another program from
+    // taking the focus (KWin, mutter) has the user click it first.
+    QVERIFY(x11::syncWithWindowManager());
+    if (!active())
+        x11::askWindowManager(window, "_NET_ACTIVE_WINDOW", {x11::FromUser, 0, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(active(), x11::Deadline);
+    // KWin's global-shortcut service grabs the key some time after KWin has
+    // taken the screen; the others that grab it on the root do so before.
+    if (QStringList{"openbox", "xfwm4", "kwin", "fluxbox"}.contains(windowManager()))
+        QTRY_VERIFY_WITH_TIMEOUT(altF4GrabbedOnRoot(), x11::Deadline);
+    QVERIFY(x11::syncWithWindowManager());
+
+    // Now and then a window manager loses a press right after it has started
+    // on a loaded machine (mutter, and KWin whose service gets the key and
+    // tells KWin over D-Bus): the program is still running and its window
+    // still active then, and the user presses again. A press is never made
+    // once the window has gone, where it would close another window.
+    const int tries = 4;
+    int presses = 0;
+    while (presses < tries && program.state() == QProcess::Running && active()) {
+        ++presses;
+        // Alt is down when the window manager gets F4.
+        QVERIFY(xdotool({"keydown", "Alt_L"}));
+        QVERIFY(x11::syncWithWindowManager());
+        QVERIFY(xdotool({"key", "F4", "keyup", "Alt_L"}));
+        QVERIFY(x11::syncWithWindowManager());
+        // The program takes its window off the screen as it ends; a window
+        // manager asks it to close within a moment of the press, and a press
+        // that did nothing leaves the window as it was.
+        const bool ending = QTest::qWaitFor(
+            [&] {
+                return program.state() != QProcess::Running || !viewable(window) ||
+                       clientsOf(program.processId()).size() != 1;
+            },
+            1000 << presses);
+        QCOMPARE(clientsOf(program.processId()).size() > 1, false);
+        if (ending)
+            break;
+    }
+    qInfo("Alt+F4 pressed %d times under %s", presses, qPrintable(windowManager()));
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, x11::Deadline);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
