@@ -246,6 +246,11 @@ void tst_desktop_x11::qtOptionsOnTheCommandLineDoNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!(windows = clientsOf(program.processId())).isEmpty(), x11::Deadline);
     QCOMPARE(windows.size(), 1);
     QCOMPARE(x11::textProperty(windows.first(), "_NET_WM_NAME"), "Voxtra 3D Engine Tutorial");
+    // Closed as a user closes it, once it is on the screen: mutter 43 was
+    // seen to die of an X error after a close request for a window it was
+    // still taking on, which no user can send.
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(windows.first()), x11::Deadline);
+    QVERIFY(x11::syncWithWindowManager());
     x11::askWindowManager(windows.first(), "_NET_CLOSE_WINDOW", {0, x11::FromUser});
     QVERIFY(program.waitForFinished(x11::Deadline));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
