@@ -116,22 +116,28 @@ void tst_install::desktopEntry()
 void tst_install::desktopEntryStartsTheTutorial()
 {
     const QString script = QStringLiteral(R"(
-import sys, gi
+import os, sys, gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib
+# The tutorial's output goes nowhere: the test's pipe closes when this script
+# ends, and a message the tutorial wrote after that would end it by SIGPIPE.
+out = os.fdopen(os.dup(1), "w")
+nowhere = os.open(os.devnull, os.O_WRONLY)
+os.dup2(nowhere, 1)
+os.dup2(nowhere, 2)
 info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
 if info is None:
-    sys.exit("refused")
-print("argv0", GLib.shell_parse_argv(info.get_commandline())[1][0], flush=True)
+    print("refused", file=out, flush=True)
+    sys.exit(1)
+print("argv0", GLib.shell_parse_argv(info.get_commandline())[1][0], file=out, flush=True)
 def started(info, pid, data):
-    print("pid", pid, flush=True)
+    print("pid", pid, file=out, flush=True)
 info.launch_uris_as_manager([], None, GLib.SpawnFlags.DEFAULT, None, None, started, None)
 )");
     QString output;
     QCOMPARE(installed::run(QStringLiteral("/usr/bin/python3"),
                             {QStringLiteral("-c"), script, entry()}, &output),
              0);
-    // The tutorial shares the script's output, so other lines may come.
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.contains(QStringLiteral("argv0 ") + program()), qPrintable(output));
     const QStringList pids = lines.filter(QRegularExpression(QStringLiteral("^pid \\d+$")));
