@@ -25,12 +25,7 @@ Planes rawPlanes(const QByteArray &file, bool ours)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(file.constData()),
-                 static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_FLOAT;
+    fixture::startReading(&cinfo, &errors, file);
     cinfo.do_block_smoothing = TRUE;
     cinfo.raw_data_out = TRUE;
     jpeg_start_decompress(&cinfo);

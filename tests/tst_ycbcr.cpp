@@ -41,12 +41,7 @@ void decodeBoth(const QByteArray &file, std::vector<quint32> *packed, std::vecto
     for (const bool raw : {true, false}) {
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr errors;
-        cinfo.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(file.constData()),
-                     static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.dct_method = JDCT_FLOAT;
+        fixture::startReading(&cinfo, &errors, file);
         cinfo.raw_data_out = raw;
         cinfo.out_color_space = JCS_RGB;
         jpeg_start_decompress(&cinfo);

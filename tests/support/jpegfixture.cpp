@@ -639,4 +639,14 @@ bool writeFileWithHole(const QString &path, const QByteArray &bytes, qint64 hole
            file.write(bytes.mid(end)) == bytes.size() - end;
 }
 
+void startReading(jpeg_decompress_struct *cinfo, jpeg_error_mgr *errors, const QByteArray &file)
+{
+    cinfo->err = jpeg_std_error(errors);
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
+    jpeg_read_header(cinfo, TRUE);
+    cinfo->dct_method = JDCT_FLOAT;
+}
+
 } // namespace fixture

@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+struct jpeg_decompress_struct;
+struct jpeg_error_mgr;
+
 namespace fixture {
 
 enum class JpegColour { Rgb, Grey, Cmyk, Ycck };
@@ -80,5 +83,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // which the decoder skips on its way to the next marker; the hole takes no
 // memory and, where the file system allows, no disk.
 bool writeFileWithHole(const QString &path, const QByteArray &bytes, qint64 holeBytes);
+
+// Starts libjpeg reading file from memory, with its own error manager (an
+// error ends the test program), and reads the header; the inverse DCT is the
+// float one the program decodes with. The bytes must outlive the decompressor.
+void startReading(jpeg_decompress_struct *cinfo, jpeg_error_mgr *errors, const QByteArray &file);
 
 } // namespace fixture
