@@ -5,9 +5,11 @@
 
 #include "app/windows.h"
 #include "core/application.h"
+#include "platform/fontsetup.h"
 
 #include <QApplication>
 
+#include <optional>
 #include <utility>
 
 // Every handler runs through guarded(); this is only the last line, for a
@@ -39,8 +41,10 @@ int programMain(int &argc, char **argv, Args &&...args)
     static char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     if (!displayNamed(qtArgv[0]))
         return 1;
+    std::optional<platform::FontSetupAhead> fontSetup(std::in_place);
     beginOpeningDisplay();
     GuardedApplication<Base> qtApplication(qtArgc, qtArgv, std::forward<Args>(args)...);
     endOpeningDisplay();
+    fontSetup.reset();
     return runProgram();
 }
