@@ -152,7 +152,8 @@ void TForm3::buildControls()
                 [this, command] { guarded([&] { run(command); }); });
     }
     m_focusChain = built.focusChain;
-    m_topPages = qobject_cast<QTabWidget *>(built.byName.value(QStringLiteral("PageControl1")));
+    m_controls = built.byName;
+    m_topPages = qobject_cast<QTabWidget *>(m_controls.value(QStringLiteral("PageControl1")));
     if (!m_topPages)
         tableFault(QStringLiteral("the window has no top-level page control PageControl1"));
 }
@@ -167,7 +168,7 @@ void TForm3::checkCommands() const
             commandTarget(row.command, row.name);
     const auto numbers = layout::pageNumbers();
     for (std::size_t n = 0; n < numbers.size(); ++n) {
-        QWidget *page = findChild<QWidget *>(QLatin1String(numbers[n]));
+        QWidget *page = m_controls.value(QLatin1String(numbers[n]));
         if (!page || m_topPages->indexOf(page) < 0)
             tableFault(QStringLiteral("page number %1 is %2, which is no top-level page")
                            .arg(n)
@@ -185,14 +186,14 @@ QWidget *TForm3::commandTarget(const command::Command &command, const char *from
     case Action::None:
         tableFault(QStringLiteral("%1 does nothing").arg(source));
     case Action::ShowPage: {
-        QWidget *page = findChild<QWidget *>(QLatin1String(command.page));
+        QWidget *page = m_controls.value(QLatin1String(command.page));
         if (!page || !owningPageControl(page) || owningPageControl(page)->indexOf(page) < 0)
             tableFault(QStringLiteral("%1 shows the page %2, which the window does not have")
                            .arg(source, QLatin1String(command.page)));
         return page;
     }
     case Action::ShowScreenshot: {
-        auto *chooser = findChild<QComboBox *>(QLatin1String(command.chooser));
+        auto *chooser = qobject_cast<QComboBox *>(m_controls.value(QLatin1String(command.chooser)));
         const layout::Row *row = layout::mainWindowRow(command.chooser);
         if (!chooser || !row || row->kind != layout::Kind::Chooser)
             tableFault(QStringLiteral("%1 shows a screenshot of %2, which is no chooser of the "
@@ -248,7 +249,7 @@ void TForm3::changepage(int n)
     const auto numbers = layout::pageNumbers();
     if (n < 0 || std::size_t(n) >= numbers.size())
         return;
-    selectpage(m_topPages->findChild<QWidget *>(QLatin1String(numbers[std::size_t(n)])));
+    selectpage(m_controls.value(QLatin1String(numbers[std::size_t(n)])));
 }
 
 void TForm3::selectpage(QWidget *page)

@@ -5,6 +5,7 @@
 
 #include "content/command.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
@@ -54,6 +55,8 @@ private:
     // as the window is built.
     void checkCommands() const;
 
+    // The window's declared controls by name, as built.
+    QHash<QString, QWidget *> m_controls;
     QTabWidget *m_topPages = nullptr; // PageControl1
     // The Page buttons in declaration order, page by page: the order in
     // which Enter offers itself to them.
