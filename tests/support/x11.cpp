@@ -138,6 +138,15 @@ QPoint frameOrigin(QWidget *window)
     return clientOrigin(window) - QPoint(frame.left(), frame.top());
 }
 
+QPoint frameOriginOnView(QWidget *window)
+{
+    const std::optional<QPoint> client = clientOriginOnView(window);
+    if (!client)
+        return QPoint(-10000, -10000);
+    const QMargins frame = frameExtents(window);
+    return *client - QPoint(frame.left(), frame.top());
+}
+
 QPoint centredFrame(QWidget *window)
 {
     const QSize outer = window->size().grownBy(frameExtents(window));

@@ -44,6 +44,13 @@ QPoint frameOrigin(QWidget *window);
 // enough to show it whole (KWin maps a frame at
 // 1 × 1 pixel before it gives it its place and size). Nothing otherwise.
 std::optional<QPoint> clientOriginOnView(QWidget *window);
+// The frame's top-left while the window is on view as clientOriginOnView has
+// it, and (-10000, -10000) while it is not. openbox draws a frame it
+// minimises or restores at the height of its title bar alone, moving along
+// its path; a restore that comes before the minimise's first step starts at
+// the frame's place, leaves it by a few pixels and comes back to it, where the
+// frame is whole again.
+QPoint frameOriginOnView(QWidget *window);
 // The frame's top-left when the frame is centred on the primary screen by
 // the truncating rule, from the server's extents.
 QPoint centredFrame(QWidget *window);

@@ -458,10 +458,13 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 1, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
         QTRY_VERIFY_WITH_TIMEOUT(x11::isViewable(Form2) && x11::isViewable(About), x11::Deadline);
-        // openbox animates the frames back into place.
-        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form3), mainFrame, x11::Deadline);
-        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form2), viewerFrame, x11::Deadline);
-        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(About), aboutFrame, x11::Deadline);
+        // openbox animates each frame back into place at the height of its
+        // title bar; one restored right after its minimise begins at the
+        // place and leaves it for a step. A place counts once the frame is
+        // whole again.
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(Form3), mainFrame, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(Form2), viewerFrame, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(About), aboutFrame, x11::Deadline);
         // In front of the tutorial window, as they were.
         QTRY_VERIFY_WITH_TIMEOUT(x11::above(About, Form3), x11::Deadline);
         QTRY_VERIFY_WITH_TIMEOUT(x11::above(Form2, Form3), x11::Deadline);
@@ -486,7 +489,7 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
         restoreFromTaskBar();
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
-        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOrigin(Form3), mainFrame, x11::Deadline);
+        QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(Form3), mainFrame, x11::Deadline);
         QVERIFY(x11::syncWithWindowManager());
         QCOMPARE(x11::wmState(Form2), 3);
         Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
