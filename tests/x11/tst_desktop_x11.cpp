@@ -175,6 +175,7 @@ private Q_SLOTS:
     void windowManagerOffers_data();
     void windowManagerOffers();
     void aboutComesBackFromMinimised();
+    void minimisingTheTutorialWindowMinimisesTheProgram_data();
     void minimisingTheTutorialWindowMinimisesTheProgram();
     void growingIsTakenBack_data();
     void growingIsTakenBack();
@@ -425,8 +426,19 @@ void tst_desktop_x11::aboutComesBackFromMinimised()
 // minimised, whether the window manager minimises them or the program takes
 // them off the screen where it will not, and come back where they were when
 // it is restored; a viewer the user minimised on its own stays minimised.
+void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("restored once off the screen") << false;
+    // As a second click on the task-bar entry does: the program has seen the
+    // minimise and asked for its other windows to go, and the restore comes
+    // while the window manager is still taking them off the screen.
+    QTest::newRow("restored at once") << true;
+}
+
 void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
 {
+    QFETCH(bool, atOnce);
     const auto restoreFromTaskBar = [] {
         x11::askWindowManager(x11::id(Form3), "_NET_ACTIVE_WINDOW", {x11::FromUser, 0, 0});
     };
@@ -447,13 +459,21 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
 
     for (int round = 0; round < 2; ++round) {
         x11::iconify(Form3);
-        QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 3, x11::Deadline);
-        QTRY_VERIFY_WITH_TIMEOUT(offScreen(Form2), x11::Deadline);
-        QTRY_VERIFY_WITH_TIMEOUT(offScreen(About), x11::Deadline);
-        QVERIFY(x11::syncWithWindowManager());
-        QVERIFY(x11::listProperty(x11::root(), "_NET_CLIENT_LIST").contains(x11::id(Form3)));
+        if (atOnce) {
+            QTRY_VERIFY_WITH_TIMEOUT(Form3->isMinimized(), x11::Deadline);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 3, x11::Deadline);
+            QTRY_VERIFY_WITH_TIMEOUT(offScreen(Form2), x11::Deadline);
+            QTRY_VERIFY_WITH_TIMEOUT(offScreen(About), x11::Deadline);
+            QVERIFY(x11::syncWithWindowManager());
+            QVERIFY(x11::listProperty(x11::root(), "_NET_CLIENT_LIST").contains(x11::id(Form3)));
+        }
 
         restoreFromTaskBar();
+        // The program has seen the restore and asked for its windows back,
+        // and the window manager has done all it was asked until then.
+        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isMinimized(), x11::Deadline);
+        QVERIFY(x11::syncWithWindowManager());
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form3), 1, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 1, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(About), 1, x11::Deadline);
@@ -480,7 +500,7 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
 
     // The user minimises the viewer alone, then the program, where the window
     // manager offers a minimise for the viewer.
-    if (offersMinimise(Form2)) {
+    if (!atOnce && offersMinimise(Form2)) {
         x11::iconify(Form2);
         QTRY_COMPARE_WITH_TIMEOUT(x11::wmState(Form2), 3, x11::Deadline);
         QTRY_VERIFY_WITH_TIMEOUT(Form2->isMinimized(), x11::Deadline);
