@@ -109,23 +109,52 @@ QPoint clientOrigin(QWidget *window)
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-10000, -10000);
 }
 
-std::optional<QPoint> clientOriginOnView(QWidget *window)
+namespace {
+
+// The window's ancestor among the root's children: the frame, or the window
+// itself when the window manager does not reparent it. None when the server
+// no longer has the window.
+xcb_window_t topLevel(xcb_window_t window)
 {
-    if (!isViewable(window) || wmState(window) != 1)
-        return std::nullopt;
-    // The window's ancestor among the root's children: the frame, or the
-    // window itself when the window manager does not reparent it.
-    xcb_window_t top = id(window);
-    for (;;) {
+    for (xcb_window_t top = window;;) {
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection(), xcb_query_tree(connection(), top), nullptr),
             &std::free);
         if (!tree)
-            return std::nullopt;
+            return XCB_WINDOW_NONE;
         if (tree->parent == root() || tree->parent == XCB_WINDOW_NONE)
-            break;
+            return top;
         top = tree->parent;
     }
+}
+
+// Where the window's frame is among the root's children, bottom first; -1
+// when the window manager does not have the window.
+int stackingPlace(QWidget *window)
+{
+    if (wmState(window) == 0)
+        return -1;
+    const xcb_window_t top = topLevel(id(window));
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), root()), nullptr),
+        &std::free);
+    if (top == XCB_WINDOW_NONE || !tree)
+        return -1;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const xcb_window_t *end = children + xcb_query_tree_children_length(tree.get());
+    const xcb_window_t *at = std::find(children, end, top);
+    return at == end ? -1 : int(at - children);
+}
+
+} // namespace
+
+std::optional<QPoint> clientOriginOnView(QWidget *window)
+{
+    if (!isViewable(window) || wmState(window) != 1)
+        return std::nullopt;
+    const xcb_window_t top = topLevel(id(window));
+    if (top == XCB_WINDOW_NONE)
+        return std::nullopt;
     const QRect client = clientRect(id(window));
     if (client.isEmpty() || !clientRect(top).contains(client))
         return std::nullopt;
@@ -170,9 +199,8 @@ xcb_window_t activeClient()
 
 bool above(QWidget *upper, QWidget *lower)
 {
-    const QList<quint32> stack = listProperty(root(), "_NET_CLIENT_LIST_STACKING");
-    const qsizetype top = stack.indexOf(id(upper));
-    return top >= 0 && top > stack.indexOf(id(lower));
+    const int top = stackingPlace(upper);
+    return top >= 0 && top > stackingPlace(lower);
 }
 
 bool isActive(QWidget *window)

@@ -56,8 +56,13 @@ QPoint frameOriginOnView(QWidget *window);
 QPoint centredFrame(QWidget *window);
 bool isViewable(QWidget *window);
 
-// The window manager's active client and its stacking, bottom first.
+// The window manager's active client.
 xcb_window_t activeClient();
+// The upper window's frame is in front of the lower one's in the server's
+// stacking of the root's children, as they are on view; the upper one is
+// managed. Not _NET_CLIENT_LIST_STACKING, which some window managers leave
+// behind the stacking (icewm writes it on a change of focus, not on a raise)
+// or fill in another order (fluxbox lists its clients in the order they came).
 bool above(QWidget *upper, QWidget *lower);
 
 // Both the window manager and Qt have the window active.

@@ -21,12 +21,6 @@ using namespace x11;
 
 namespace {
 
-// Stacking from bottom to top, as the window manager keeps it.
-int stackPlace(QWidget *w)
-{
-    return int(listProperty(root(), "_NET_CLIENT_LIST_STACKING").indexOf(id(w)));
-}
-
 void showFromMenu()
 {
     Form3->findChild<QAction *>(QStringLiteral("About1"))->trigger();
@@ -113,14 +107,14 @@ void tst_about_x11::fixedFrameOfItsOwn()
 void tst_about_x11::mainWindowComesInFront()
 {
     showAndWait();
-    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(About) > stackPlace(Form3), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(above(About, Form3), Deadline);
     askWindowManager(id(Form3), "_NET_ACTIVE_WINDOW", {FromUser, XCB_CURRENT_TIME, 0});
     QTRY_VERIFY_WITH_TIMEOUT(isActive(Form3), Deadline);
-    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(Form3) > stackPlace(About), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(above(Form3, About), Deadline);
     QVERIFY(isViewable(About));
     showFromMenu();
     QTRY_VERIFY_WITH_TIMEOUT(isActive(About), Deadline);
-    QTRY_VERIFY_WITH_TIMEOUT(stackPlace(About) > stackPlace(Form3), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(above(About, Form3), Deadline);
 }
 
 void tst_about_x11::staysWhereTheUserMovedIt()
