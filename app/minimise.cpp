@@ -26,21 +26,25 @@ bool MinimisedTogether::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_minimised = minimised;
     if (minimised) {
+        // Their stacking is read before any of them leaves the screen: a
+        // window the window manager has let go of is stacked no more.
         m_taken.clear();
         for (const QPointer<QWidget> &w : std::as_const(m_followers)) {
-            if (!w || !w->isVisible() || w->isMinimized())
-                continue;
-            // A window manager that offers no minimise for the window ignores
-            // the request; the window then leaves the screen without it.
-            const How how = platform::windowManagerMinimises(w) ? How::Minimised : How::OffScreen;
-            if (how == How::Minimised)
-                w->setWindowState(w->windowState() | Qt::WindowMinimized);
-            else
-                platform::takeOffScreen(w);
-            m_taken.append({w, how, platform::stackingPosition(w)});
+            if (w && w->isVisible() && !w->isMinimized())
+                m_taken.append({w, How::Minimised, platform::stackingPosition(w)});
         }
         std::stable_sort(m_taken.begin(), m_taken.end(),
                          [](const Taken &a, const Taken &b) { return a.stacked < b.stacked; });
+        for (Taken &taken : m_taken) {
+            QWidget *w = taken.window;
+            // A window manager that offers no minimise for the window ignores
+            // the request; the window then leaves the screen without it.
+            taken.how = platform::windowManagerMinimises(w) ? How::Minimised : How::OffScreen;
+            if (taken.how == How::Minimised)
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            else
+                platform::takeOffScreen(w);
+        }
     } else {
         // Each comes back in front of the tutorial window, which the user has
         // just restored, and of those that were below it.

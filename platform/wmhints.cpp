@@ -351,10 +351,28 @@ int stackingPosition(QWidget *window)
     xcb_connection_t *c = x11Connection();
     if (!c || !window->windowHandle())
         return -1;
-    const std::vector<xcb_atom_t> stacking =
-        atomList(c, rootWindow(c), internAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-    const auto at = std::find(stacking.begin(), stacking.end(), xcb_window_t(window->winId()));
-    return at == stacking.end() ? -1 : int(at - stacking.begin());
+    // The window's ancestor among the root's children is its frame (or the
+    // window itself, where the window manager does not reparent it); the
+    // root's children come bottom first.
+    const xcb_window_t root = rootWindow(c);
+    for (xcb_window_t w = xcb_window_t(window->winId());;) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr),
+                                           &std::free);
+        if (!tree || tree->parent == XCB_WINDOW_NONE)
+            return -1;
+        if (tree->parent != root) {
+            w = tree->parent;
+            continue;
+        }
+        Reply<xcb_query_tree_reply_t> top(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr),
+                                          &std::free);
+        if (!top)
+            return -1;
+        const xcb_window_t *children = xcb_query_tree_children(top.get());
+        const xcb_window_t *end = children + xcb_query_tree_children_length(top.get());
+        const xcb_window_t *at = std::find(children, end, w);
+        return at == end ? -1 : int(at - children);
+    }
 }
 
 } // namespace platform

@@ -38,8 +38,10 @@ bool windowManagerMinimises(QWidget *window);
 // where it was, with its hints. X11 only.
 void takeOffScreen(QWidget *window);
 void bringBackOnScreen(QWidget *window);
-// Where the window is in the window manager's stacking of its windows
-// (_NET_CLIENT_LIST_STACKING), bottom first; -1 when it has none there.
+// Where the window's frame is in the server's stacking of the top-level
+// windows, bottom first; -1 when the server has none. Not the window
+// manager's _NET_CLIENT_LIST_STACKING, which icewm writes on a change of
+// focus and not on a raise, and fluxbox in the order its windows came.
 int stackingPosition(QWidget *window);
 
 } // namespace platform

@@ -446,6 +446,10 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(Form2), x11::Deadline);
     TApplication::ShowWindow(About);
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(About), x11::Deadline);
+    // The user brings the viewer in front of the About dialog.
+    x11::askWindowManager(x11::id(Form2), "_NET_ACTIVE_WINDOW", {x11::FromUser, 0, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(hasFocus(Form2), x11::Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(x11::above(Form2, About), x11::Deadline);
     // Where the user has put them, if they fit on the screen.
     for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)}) {
         const QRect moved = QRect(x11::frameOrigin(w) + QPoint(7, 5),
@@ -485,9 +489,9 @@ void tst_desktop_x11::minimisingTheTutorialWindowMinimisesTheProgram()
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(Form3), mainFrame, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(Form2), viewerFrame, x11::Deadline);
         QTRY_COMPARE_WITH_TIMEOUT(x11::frameOriginOnView(About), aboutFrame, x11::Deadline);
-        // In front of the tutorial window, as they were.
+        // In front of the tutorial window, in the order they were.
         QTRY_VERIFY_WITH_TIMEOUT(x11::above(About, Form3), x11::Deadline);
-        QTRY_VERIFY_WITH_TIMEOUT(x11::above(Form2, Form3), x11::Deadline);
+        QTRY_VERIFY_WITH_TIMEOUT(x11::above(Form2, About), x11::Deadline);
         // Back without a task-bar entry of their own.
         for (QWidget *w : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(About)})
             QTRY_VERIFY_WITH_TIMEOUT(
