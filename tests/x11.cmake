@@ -26,12 +26,11 @@ foreach(wm openbox xfwm4 kwin mutter icewm fluxbox)
 endforeach()
 
 # The About dialog's and the viewer's own tests under the window managers
-# whose policies they hold under (KWin, mutter, icewm and fluxbox each stack
-# and focus a dialog by rules of their own; KWin and mutter do not restore a
-# minimised viewer in front; xfwm4 on a loaded machine now and then leaves
-# the first window unfocused).
-foreach(run tst_about_x11:kwin tst_about_x11:mutter tst_about_x11:icewm tst_about_x11:fluxbox
-            tst_viewer_x11:icewm)
+# whose policies they hold under (xfwm4, KWin, mutter, icewm and fluxbox each
+# stack and focus a dialog by rules of their own; KWin and mutter do not
+# restore a minimised viewer in front).
+foreach(run tst_about_x11:xfwm4 tst_about_x11:kwin tst_about_x11:mutter tst_about_x11:icewm
+            tst_about_x11:fluxbox tst_viewer_x11:xfwm4 tst_viewer_x11:icewm)
   string(REPLACE ":" ";" parts ${run})
   list(GET parts 0 name)
   list(GET parts 1 wm)
