@@ -20,22 +20,13 @@ namespace {
 
 using namespace platform::xcb;
 
-Reply<xcb_get_property_reply_t> getProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
-                                            xcb_atom_t type, uint32_t length)
-{
-    return Reply<xcb_get_property_reply_t>(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, length), nullptr),
-        &std::free);
-}
-
 // _NET_FRAME_EXTENTS (left, right, top, bottom), if the window has it.
 std::optional<QMargins> readExtents(xcb_connection_t *c, xcb_window_t w)
 {
-    const Reply<xcb_get_property_reply_t> reply =
-        getProperty(c, w, internAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    const std::vector<uint32_t> v =
+        propertyValues(c, w, internAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4)
         return std::nullopt;
-    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
@@ -68,23 +59,17 @@ WindowManager &windowManager(xcb_connection_t *c)
 {
     static WindowManager known;
     const xcb_window_t root = rootWindow(c);
-    xcb_window_t check = XCB_WINDOW_NONE;
-    if (const Reply<xcb_get_property_reply_t> reply =
-            getProperty(c, root, internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
-        check = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    const std::vector<uint32_t> checks =
+        propertyValues(c, root, internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    const xcb_window_t check = checks.size() == 1 ? checks.front() : xcb_window_t(XCB_WINDOW_NONE);
     if (check == known.check)
         return known;
     // A window manager that replaced the one before starts afresh.
     known = {check, false};
     const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (const Reply<xcb_get_property_reply_t> reply =
-            getProperty(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-        reply && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
-        known.answers = std::find(atoms, atoms + count, request) != atoms + count;
-    }
+    const std::vector<uint32_t> supported =
+        propertyValues(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    known.answers = std::find(supported.begin(), supported.end(), request) != supported.end();
     return known;
 }
 
@@ -232,20 +217,13 @@ std::optional<QMargins> x11FrameMargins(QWidget *window, xcb_connection_t *c)
 std::optional<QRect> readWorkArea(xcb_connection_t *c)
 {
     const xcb_window_t root = rootWindow(c);
-    uint32_t desktop = 0;
-    if (const Reply<xcb_get_property_reply_t> reply =
-            getProperty(c, root, internAtom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
-        reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4)
-        desktop = *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, root, internAtom(c, "_NET_WORKAREA"),
-                                                XCB_ATOM_CARDINAL, desktop * 4, 4),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    const std::vector<uint32_t> current =
+        propertyValues(c, root, internAtom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
+    const uint32_t desktop = current.size() == 1 ? current.front() : 0;
+    const std::vector<uint32_t> v =
+        propertyValues(c, root, internAtom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 4, desktop * 4);
+    if (v.size() != 4)
         return std::nullopt;
-    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
     const QRect area{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
     return area.isEmpty() ? std::nullopt : std::optional<QRect>(area);
 }

@@ -66,15 +66,7 @@ void setMotifHints(xcb_connection_t *c, xcb_window_t w, const platform::WindowMa
 void addStates(xcb_connection_t *c, xcb_window_t w, std::vector<xcb_atom_t> states)
 {
     const xcb_atom_t property = internAtom(c, "_NET_WM_STATE");
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024),
-                               nullptr),
-        &std::free);
-    std::vector<xcb_atom_t> all;
-    if (reply && reply->format == 32) {
-        const auto *v = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-        all.assign(v, v + xcb_get_property_value_length(reply.get()) / 4);
-    }
+    std::vector<xcb_atom_t> all = propertyValues(c, w, property, XCB_ATOM_ATOM);
     for (const xcb_atom_t s : states)
         if (std::find(all.begin(), all.end(), s) == all.end())
             all.push_back(s);
@@ -88,16 +80,10 @@ void addStates(xcb_connection_t *c, xcb_window_t w, std::vector<xcb_atom_t> stat
 // must be able to come in front of the About dialog.
 void leaveWindowGroup(xcb_connection_t *c, xcb_window_t w)
 {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    std::vector<uint32_t> hints = propertyValues(c, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9);
+    if (hints.empty())
         return;
-    std::vector<uint32_t> hints(9, 0);
-    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    std::copy(v, v + std::min<int>(9, xcb_get_property_value_length(reply.get()) / 4),
-              hints.begin());
+    hints.resize(9, 0);
     constexpr uint32_t WindowGroupHint = 1 << 6;
     hints[0] &= ~WindowGroupHint;
     hints[8] = 0;
@@ -121,18 +107,6 @@ void setWindowType(xcb_connection_t *c, xcb_window_t w, const platform::WindowMa
                                                              : "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, 1, &type);
     xcb_flush(c);
-}
-
-std::vector<xcb_atom_t> atomList(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
-                                 xcb_atom_t type = XCB_ATOM_ATOM)
-{
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *v = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    return {v, v + xcb_get_property_value_length(reply.get()) / 4};
 }
 
 bool contains(const std::vector<xcb_atom_t> &list, xcb_atom_t a)
@@ -213,7 +187,7 @@ private:
     };
     void check(xcb_connection_t *c, xcb_window_t w, Watched &watched)
     {
-        const std::vector<xcb_atom_t> states = atomList(c, w, m_netWmState);
+        const std::vector<xcb_atom_t> states = propertyValues(c, w, m_netWmState, XCB_ATOM_ATOM);
         std::vector<xcb_atom_t> grown;
         for (const xcb_atom_t s : m_grown)
             if (contains(states, s))
@@ -240,12 +214,8 @@ private:
     }
     bool isNormal(xcb_connection_t *c, xcb_window_t w) const
     {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, m_wmState, m_wmState, 0, 2),
-                                   nullptr),
-            &std::free);
-        return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4 &&
-               *static_cast<const uint32_t *>(xcb_get_property_value(reply.get())) == 1;
+        const std::vector<uint32_t> state = propertyValues(c, w, m_wmState, m_wmState, 2);
+        return !state.empty() && state.front() == 1;
     }
     bool m_installed = false;
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
@@ -288,8 +258,8 @@ bool windowManagerMinimises(QWidget *window)
     xcb_connection_t *c = x11Connection();
     if (!c || !window->windowHandle())
         return true;
-    const std::vector<xcb_atom_t> allowed =
-        atomList(c, xcb_window_t(window->winId()), internAtom(c, "_NET_WM_ALLOWED_ACTIONS"));
+    const std::vector<xcb_atom_t> allowed = propertyValues(
+        c, xcb_window_t(window->winId()), internAtom(c, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM);
     return allowed.empty() || contains(allowed, internAtom(c, "_NET_WM_ACTION_MINIMIZE"));
 }
 
@@ -337,7 +307,7 @@ void bringBackOnScreen(QWidget *window)
     // put it behind the tutorial window, asking for attention.
     if (const xcb_timestamp_t time = StatesWatch::instance().lastTime()) {
         const std::vector<xcb_atom_t> userTimeWindow =
-            atomList(c, w, internAtom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
+            propertyValues(c, w, internAtom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE,
                             userTimeWindow.empty() ? w : userTimeWindow.front(),
                             internAtom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);

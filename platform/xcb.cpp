@@ -26,6 +26,24 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+Reply<xcb_get_property_reply_t> getProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
+                                            xcb_atom_t type, uint32_t length, uint32_t offset)
+{
+    return Reply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, offset, length), nullptr),
+        &std::free);
+}
+
+std::vector<uint32_t> propertyValues(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
+                                     xcb_atom_t type, uint32_t length, uint32_t offset)
+{
+    const Reply<xcb_get_property_reply_t> reply = getProperty(c, w, name, type, length, offset);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return {v, v + xcb_get_property_value_length(reply.get()) / 4};
+}
+
 void askWindowManager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
                       const std::array<uint32_t, 5> &data)
 {
