@@ -212,7 +212,7 @@ void setRole(QWidget *widget, QAccessible::Role role)
     widget->setProperty(roleProperty, int(role));
 }
 
-void describeMainWindow(QWidget *window)
+void describeMainWindow(const QHash<QString, QWidget *> &controls)
 {
     // Tab captions by page, and for each page control the page it lies on.
     QHash<QString, QString> captions;
@@ -230,14 +230,7 @@ void describeMainWindow(QWidget *window)
         return name;
     };
 
-    // The window's controls by name, found in one walk over its children
-    // rather than one for each row.
-    QHash<QString, QWidget *> named;
-    for (QWidget *child : window->findChildren<QWidget *>()) {
-        if (!child->objectName().isEmpty() && !named.contains(child->objectName()))
-            named.insert(child->objectName(), child);
-    }
-    auto control = [&named](const char *name) { return named.value(QLatin1String(name)); };
+    auto control = [&controls](const char *name) { return controls.value(QLatin1String(name)); };
 
     for (const layout::Row &row : layout::mainWindow()) {
         const QString page = QLatin1String(row.page);

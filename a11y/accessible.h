@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAccessible>
+#include <QHash>
+#include <QString>
 
 class QWidget;
 
@@ -20,7 +22,8 @@ void setRole(QWidget *widget, QAccessible::Role role);
 
 // Names the page text boxes and side pictures of the tutorial window from
 // its layout rows, labels each chooser by what it chooses, and lets a screen
-// reader pick a chooser's item.
-void describeMainWindow(QWidget *window);
+// reader pick a chooser's item; controls are the window's controls by their
+// rows' names, as they were built.
+void describeMainWindow(const QHash<QString, QWidget *> &controls);
 
 } // namespace a11y

@@ -88,7 +88,7 @@ TForm3::TForm3(QWidget *parent)
     buildMenu();
     buildControls();
     checkCommands();
-    a11y::describeMainWindow(this);
+    a11y::describeMainWindow(m_controls);
     // The client area is 642 x 490 below the menu bar.
     setSingleFixedFrame(this, QSize(642, 490 + menuBar()->sizeHint().height()), TaskBarEntry::Own);
 
